@@ -1,0 +1,81 @@
+#pragma once
+
+#include "shell/Lindora11.h"
+#include "shell/OwnTempFiles.h"
+#include "shell/ProgramFolders.h"
+#include "shell/StateFields.h"
+#include "shell/TextBoxAdapter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QPlainTextEdit;
+class QScrollBar;
+class QTimer;
+class SpeechControl;
+
+// What the main window is handed by the program's entry routine: the engines
+// it drives and the places it works in. Tests hand it their own folders.
+struct Lindora1Services
+{
+    ProgramFolders folders;
+    SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
+    std::function<std::optional<QString>()> logonUserName = LogonUserName;
+};
+
+// The main window. It owns the state fields, the text areas and the timers,
+// and binds the handlers of its controls by their names. Logic lives in the
+// core; the handlers here only hand over.
+class Lindora1 : public QWidget
+{
+    Q_OBJECT
+public:
+    Lindora1(Lindora11 &module, Lindora1Services services, QWidget *parent = nullptr);
+    ~Lindora1() override;
+
+    // The load sequence, run once before the window is first shown.
+    void load();
+
+    StateFields &fields() { return m_fields; }
+    TextArea &editArea() { return m_editArea; }
+    TextArea &readArea() { return m_readArea; }
+    OwnTempFiles &ownTempFiles() { return m_tempFiles; }
+    const Lindora1Services &services() const { return m_services; }
+
+    QTimer *timer(int number) const;
+
+    // The program's title, used as the caption of its message boxes.
+    static QString programTitle() { return QStringLiteral("Lindora"); }
+
+    void ReadUserName();
+
+signals:
+    // The window was closed: the program ends, with every other window.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildTimers();
+    void bindHandlers();
+    void placeRightArea();
+    void shutdown();
+
+    Lindora11 &m_module;
+    Lindora1Services m_services;
+    StateFields m_fields;
+    QPlainTextEdit *m_edit;
+    QPlainTextEdit *m_read;
+    TextBoxAdapter m_editArea;
+    TextBoxAdapter m_readArea;
+    OwnTempFiles m_tempFiles;
+    bool m_shutDown = false;
+};

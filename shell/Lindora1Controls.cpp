@@ -1,0 +1,249 @@
+#include "shell/Lindora1Controls.h"
+
+#include "shell/Fonts.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+template <typename W>
+W *place(QWidget *parent, const char *name, QRect rect, const QString &toolTip = {})
+{
+    auto *w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(rect);
+    if (!toolTip.isEmpty())
+        w->setToolTip(toolTip);
+    return w;
+}
+
+// An action button. The look number is kept on the button for the skinned
+// looks; the window itself only listens to clicks.
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &toolTip,
+                    QRect rect, int look, QColor captionColour = Qt::black)
+{
+    auto *b = place<QPushButton>(parent, name, rect, toolTip);
+    b->setText(caption);
+    b->setFont(designFont(SongTi, 9, true));
+    b->setProperty("ButtonLook", look);
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, captionColour);
+    b->setPalette(p);
+    return b;
+}
+
+// A label placed by its left and top; it takes the size of its caption.
+QLabel *label(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, int left, int top)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(designFont(SongTi, 9));
+    l->setToolTip(toolTip);
+    l->move(twipsToPixels(left), twipsToPixels(top));
+    l->adjustSize();
+    return l;
+}
+
+QRadioButton *option(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, QRect rect)
+{
+    auto *o = place<QRadioButton>(parent, name, rect, toolTip);
+    o->setText(caption);
+    o->setFont(designFont(SongTi, 9));
+    return o;
+}
+
+QPixmap stretchPicture(QSize size, QColor from, QColor to)
+{
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(pixmap.rect(), g);
+    return pixmap;
+}
+
+QPixmap downloadPicture(QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 0, 128));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(pixmap.rect().adjusted(1, 1, -1, -1), 8, 8);
+    p.setPen(Qt::white);
+    p.setFont(designFont(Arial, 10, true));
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("Lindora ▸ 下载"));
+    return pixmap;
+}
+
+// The status lamp: a small circle with no border, lit (filled with its colour)
+// or dark.
+class Lamp : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const bool lit = property("FillStyle").toInt() == 1;
+        const QColor colour = property("BackColor").value<QColor>();
+        p.setBrush(lit ? colour : colour.darker(300));
+        p.drawEllipse(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+void buildLeftPanel(QWidget *form)
+{
+    const QColor darkGreen(0, 64, 0);
+    auto *bar = place<QProgressBar>(form, "ProgressBar1", twipsRect(240, 360, 2655, 195));
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+
+    button(form, "Command5", QStringLiteral("打开"), QStringLiteral("打开文件(Open File)"),
+           twipsRect(240, 720, 735, 360), 11, darkGreen);
+    button(form, "Command3", QStringLiteral("保存"), QStringLiteral("保存编辑窗口的文件(Save Text in \"Edit Area\")"),
+           twipsRect(240, 1200, 735, 360), 11, darkGreen);
+    label(form, "Label5", QStringLiteral("文件"), QStringLiteral("Text Operation"), 1440, 960);
+    QLabel *fontLabel = label(form, "Label2", QStringLiteral("字体"),
+                              QStringLiteral("设置编辑窗口的字体(Set Font in \"Edit Area\")"), 2400, 720);
+    fontLabel->setFrameShape(QFrame::Box);
+    fontLabel->adjustSize();
+
+    auto *volume = place<QLabel>(form, "Image1", twipsRect(2280, 1080, 480, 480),
+                                 QStringLiteral("点击调节音量(Adjust Volume)"));
+    volume->setPixmap(form->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(twipsToPixels(480)));
+    volume->setAlignment(Qt::AlignCenter);
+    volume->setCursor(Qt::PointingHandCursor);
+    label(form, "Label8", QStringLiteral("VOL.ADJ."), {}, 2250, 1560);
+
+    button(form, "Command6", QStringLiteral("清屏"), QStringLiteral("清除显示窗口的内容(Clear Screen)"),
+           twipsRect(240, 1800, 735, 375), 4);
+    button(form, "Command8", QStringLiteral("英译中"), QStringLiteral("翻译编辑窗口的英文(Training Text in \"Edit Area\")"),
+           twipsRect(2160, 1800, 735, 375), 4);
+    label(form, "Label4", QStringLiteral("朗 读 操 作 "), QStringLiteral("(Voice Operation)"), 1125, 2160);
+    button(form, "Command4", QStringLiteral("停止"), QStringLiteral("停止朗读/翻译(Stop Reading)"),
+           twipsRect(240, 2520, 735, 375), 22);
+    button(form, "Command2", QStringLiteral("重复读"), QStringLiteral("全文（或已选内容）重复读(Repeat All/Selected)"),
+           twipsRect(1200, 2520, 735, 375), 14);
+    button(form, "Command1", QStringLiteral("朗读"), QStringLiteral("全文（或已选内容）朗读一次(Read All/Selected)"),
+           twipsRect(2160, 2520, 735, 375), 25, darkGreen);
+
+    option(form, "Option5", QStringLiteral("男声朗读"), QStringLiteral("man voice"), twipsRect(360, 3000, 1215, 315));
+    option(form, "Option4", QStringLiteral("女声朗读"), QStringLiteral("woman voice"), twipsRect(1800, 3000, 1095, 315))
+        ->setChecked(true);
+    label(form, "Label1", QStringLiteral("- 朗读 ▼ 速度 +"),
+          QStringLiteral("调节语音速度（▼正常）Adjust Voice Velocity (middle point is default )"), 900, 3360);
+    auto *speed = place<QScrollBar>(form, "HScroll1", twipsRect(480, 3600, 2295, 200));
+    speed->setOrientation(Qt::Horizontal);
+    speed->setRange(60, 240);
+    speed->setSingleStep(10);
+    speed->setPageStep(30);
+    speed->setValue(150);
+}
+
+void buildRecorderFrame(QWidget *form)
+{
+    auto *frame = place<QFrame>(form, "Frame1", twipsRect(120, 4080, 3015, 3015), QStringLiteral("Record & Music"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFont(designFont(SongTi, 9));
+    auto *caption = new QLabel(QStringLiteral("录 音 与 音 乐  .wav.mid.mp3"), frame);
+    caption->setObjectName(QStringLiteral("Frame1Caption"));
+    caption->move(twipsToPixels(120), twipsToPixels(30));
+    caption->adjustSize();
+
+    auto *add = place<QToolButton>(frame, "Image4", twipsRect(120, 300, 480, 420),
+                                   QStringLiteral("搜索教材语音/音乐文件(Add Music/Record File)"));
+    add->setIcon(form->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    add->setAutoRaise(true);
+    auto *help = place<QPushButton>(frame, "Command9", twipsRect(2160, 300, 735, 360), QStringLiteral("About & Help"));
+    help->setText(QStringLiteral("帮助"));
+
+    place<QListWidget>(frame, "List1", twipsRect(120, 780, 2775, 1020), QStringLiteral("双击文件放入数码录/放机(Play List)"));
+    auto *slider = place<QSlider>(frame, "Slider1", twipsRect(120, 1830, 2775, 270));
+    slider->setOrientation(Qt::Horizontal);
+
+    auto *lamp = place<Lamp>(frame, "Shape3", twipsRect(195, 2160, 195, 195));
+    lamp->setProperty("BackColor", QColor(0, 255, 0));
+    lamp->setProperty("FillStyle", 1);
+    // The transport buttons of the media device sit in this box.
+    auto *media = place<QFrame>(frame, "MMControl1", twipsRect(480, 2100, 2415, 330),
+                                QStringLiteral("回倒、播放、暂停、停止、录音"));
+    media->setFrameShape(QFrame::Panel);
+    media->setFrameShadow(QFrame::Raised);
+
+    QLabel *rec = label(frame, "Label7", QStringLiteral("REC."), {}, 120, 2460);
+    QPalette p = rec->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    rec->setPalette(p);
+    rec->hide();
+
+    label(frame, "Label9", QStringLiteral("播放模式"), QStringLiteral("Play Mode"), 600, 2640);
+    option(frame, "Option1", QStringLiteral("↓"), QStringLiteral("连续播放(Sequence)"), twipsRect(1500, 2580, 480, 315));
+    option(frame, "Option2", QStringLiteral("◎"), QStringLiteral("重复播放(Repeat)"), twipsRect(1980, 2580, 480, 315))
+        ->setChecked(true);
+    option(frame, "Option3", QStringLiteral("□"), QStringLiteral("播放一次停止(Once)"), twipsRect(2460, 2580, 480, 315));
+}
+
+void buildRightArea(QWidget *form)
+{
+    // Lies under the edit area and shows only while the edit area is hidden.
+    auto *under = place<QLabel>(form, "Image6", twipsRect(4800, 1680, 4575, 3735));
+    under->setScaledContents(true);
+    under->setPixmap(stretchPicture(QSize(64, 64), QColor(200, 230, 200), QColor(120, 180, 120)));
+
+    auto *read = place<QPlainTextEdit>(form, "Text6", twipsRect(3240, 0, 7575, 1395), QStringLiteral("朗读窗口(Read Area)"));
+    read->setReadOnly(true);
+    read->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette rp = read->palette();
+    rp.setColor(QPalette::Base, QColor(255, 255, 192));
+    rp.setColor(QPalette::Text, Qt::black);
+    read->setPalette(rp);
+
+    auto *splitter = place<QLabel>(form, "Image7", twipsRect(3240, 1440, 6735, 255),
+                                   QStringLiteral("按左键上下拖动调节窗口高度"));
+    splitter->setFrameShape(QFrame::Box);
+    splitter->setScaledContents(true);
+    splitter->setPixmap(stretchPicture(QSize(8, 16), QColor(230, 230, 255), QColor(120, 120, 190)));
+
+    auto *edit = place<QPlainTextEdit>(form, "RichTextBox1", twipsRect(6240, 2400, 975, 1095),
+                                       QStringLiteral("编辑窗口（选择或输入字句）Edit Area"));
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette ep = edit->palette();
+    ep.setColor(QPalette::Base, QColor(164, 219, 157));
+    ep.setColor(QPalette::Text, Qt::black);
+    edit->setPalette(ep);
+
+    auto *download = place<QLabel>(form, "Image3", twipsRect(600, 8040, 1755, 510));
+    download->setPixmap(downloadPicture(download->size()));
+    download->setCursor(Qt::PointingHandCursor);
+    download->hide();
+}
+
+} // namespace
+
+void buildLindora1Controls(QWidget *form)
+{
+    buildLeftPanel(form);
+    buildRecorderFrame(form);
+    buildRightArea(form);
+}

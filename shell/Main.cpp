@@ -1,0 +1,47 @@
+#include "shell/Main.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+std::unique_ptr<Lindora1> Main(Lindora11 &module, Lindora1Services services)
+{
+    module.reset();
+    auto window = std::make_unique<Lindora1>(module, std::move(services));
+    window->load();
+    window->showMaximized();
+    return window;
+}
+
+namespace {
+int terminatePipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(terminatePipe[1], &byte, 1);
+}
+} // namespace
+
+void closeOnTerminate(QWidget *window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminatePipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(terminatePipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window, notifier] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(terminatePipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        window->close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}

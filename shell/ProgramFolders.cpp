@@ -1,0 +1,10 @@
+#include "shell/ProgramFolders.h"
+
+#include <QDir>
+
+void ProgramFolders::createWorkFolders() const
+{
+    for (const QString &dir : {musicDir(), textfileDir()})
+        if (!QDir(dir).exists())
+            QDir().mkdir(dir);
+}

@@ -1,0 +1,59 @@
+#include "shell/TextArea.h"
+
+#include <algorithm>
+
+QString toCrLf(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            out += QStringLiteral("\r\n");
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString cutAfterFirstLf(const QString &text)
+{
+    const qsizetype lf = text.indexOf(u'\n');
+    return lf < 0 ? text : text.left(lf + 1);
+}
+
+void StringTextArea::setText(const QString &text)
+{
+    m_text = toCrLf(text);
+    m_selStart = 0;
+    m_selLength = 0;
+}
+
+void StringTextArea::setSelection(qint64 start, qint64 length)
+{
+    const qint64 size = m_text.size();
+    m_selStart = std::clamp<qint64>(start, 0, size);
+    m_selLength = std::clamp<qint64>(length, 0, size - m_selStart);
+}
+
+QString StringTextArea::lineFrom(qint64 start, qint64 maxLength) const
+{
+    if (start < 0 || start >= m_text.size() || maxLength <= 0)
+        return {};
+    const qint64 limit = std::min<qint64>(m_text.size(), start + maxLength);
+    const qsizetype lf = m_text.indexOf(u'\n', start);
+    const qint64 end = (lf >= 0 && lf < limit) ? lf + 1 : limit;
+    return m_text.mid(start, end - start);
+}
+
+void StringTextArea::appendText(const QString &text)
+{
+    m_text += toCrLf(text);
+    m_selStart = m_text.size();
+    m_selLength = 0;
+}

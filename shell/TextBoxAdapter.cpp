@@ -1,0 +1,134 @@
+#include "shell/TextBoxAdapter.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+// Qt's own text for a stretch: paragraph separators become CR LF.
+QString qtToCrLf(const QString &s)
+{
+    return ::toCrLf(s);
+}
+
+// Text handed to Qt: every line break becomes a single LF.
+QString crLfToQt(const QString &s)
+{
+    QString out = s;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u'\r', u'\n');
+    return out;
+}
+} // namespace
+
+qint64 TextBoxAdapter::toCrLf(int qtPosition) const
+{
+    const QTextBlock block = m_box->document()->findBlock(qtPosition);
+    // Each block before this one ends in a line break, which is one character
+    // in Qt and two here.
+    return qint64(qtPosition) + (block.isValid() ? block.blockNumber() : 0);
+}
+
+QTextBlock TextBoxAdapter::blockAtCrLf(qint64 crlfPosition) const
+{
+    // Block i starts at Qt position p(i), that is p(i) + i here; the starts
+    // grow with i, so a binary search over block numbers finds the line.
+    const QTextDocument *doc = m_box->document();
+    int lo = 0;
+    int hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        const QTextBlock b = doc->findBlockByNumber(mid);
+        if (qint64(b.position()) + mid <= crlfPosition)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return doc->findBlockByNumber(lo);
+}
+
+int TextBoxAdapter::fromCrLf(qint64 crlfPosition) const
+{
+    if (crlfPosition <= 0)
+        return 0;
+    const QTextBlock block = blockAtCrLf(crlfPosition);
+    const qint64 lineStart = qint64(block.position()) + block.blockNumber();
+    const qint64 lineTextLength = block.length() - 1; // without the separator
+    const qint64 offset = std::min(crlfPosition - lineStart, lineTextLength);
+    // A position between CR and LF, or past the end, falls back to the end of the line.
+    return int(block.position() + offset);
+}
+
+QString TextBoxAdapter::text() const
+{
+    return qtToCrLf(m_box->toPlainText());
+}
+
+void TextBoxAdapter::setText(const QString &text)
+{
+    m_box->setPlainText(crLfToQt(text));
+}
+
+qint64 TextBoxAdapter::length() const
+{
+    const QTextDocument *doc = m_box->document();
+    // characterCount() counts a separator for each block, the last one included.
+    return qint64(doc->characterCount() - 1) + (doc->blockCount() - 1);
+}
+
+qint64 TextBoxAdapter::selStart() const
+{
+    return toCrLf(m_box->textCursor().selectionStart());
+}
+
+qint64 TextBoxAdapter::selLength() const
+{
+    const QTextCursor c = m_box->textCursor();
+    return toCrLf(c.selectionEnd()) - toCrLf(c.selectionStart());
+}
+
+void TextBoxAdapter::setSelection(qint64 start, qint64 length)
+{
+    const qint64 size = this->length();
+    start = std::clamp<qint64>(start, 0, size);
+    length = std::clamp<qint64>(length, 0, size - start);
+    QTextCursor c(m_box->document());
+    c.setPosition(fromCrLf(start));
+    c.setPosition(fromCrLf(start + length), QTextCursor::KeepAnchor);
+    m_box->setTextCursor(c);
+}
+
+QString TextBoxAdapter::selectedText() const
+{
+    return qtToCrLf(m_box->textCursor().selectedText());
+}
+
+QString TextBoxAdapter::lineFrom(qint64 start, qint64 maxLength) const
+{
+    const qint64 size = length();
+    if (start < 0 || start >= size || maxLength <= 0)
+        return {};
+    const QTextBlock block = blockAtCrLf(start);
+    const qint64 lineStart = qint64(block.position()) + block.blockNumber();
+    QString line = block.text();
+    if (block.next().isValid())
+        line += QStringLiteral("\r\n");
+    return line.mid(start - lineStart, maxLength);
+}
+
+void TextBoxAdapter::appendText(const QString &text)
+{
+    QTextCursor c(m_box->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(crLfToQt(text));
+    m_box->setTextCursor(c);
+}
+
+qint64 TextBoxAdapter::charFromPoint(QPoint pixel) const
+{
+    const QTextCursor c = m_box->cursorForPosition(pixel);
+    return c.isNull() ? -1 : toCrLf(c.position());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/TextArea.h"
+
+class QPlainTextEdit;
+class QTextBlock;
+
+// The one place that converts between the positions of a Qt text box (a line
+// break is one paragraph separator) and the program's positions (a line break
+// is two characters, CR and LF). Position lookups cost O(log n) in the number
+// of lines; nothing here walks the whole text except text() itself.
+//
+// Lives on the user-interface thread with its box; the box is not owned.
+class TextBoxAdapter : public TextArea
+{
+public:
+    explicit TextBoxAdapter(QPlainTextEdit *box) : m_box(box) {}
+
+    QString text() const override;
+    void setText(const QString &text) override;
+    qint64 length() const override;
+    qint64 selStart() const override;
+    qint64 selLength() const override;
+    void setSelection(qint64 start, qint64 length) override;
+    QString selectedText() const override;
+    QString lineFrom(qint64 start, qint64 maxLength) const override;
+    void appendText(const QString &text) override;
+    qint64 charFromPoint(QPoint pixel) const override;
+
+    // Conversions between the two kinds of position.
+    qint64 toCrLf(int qtPosition) const;
+    int fromCrLf(qint64 crlfPosition) const;
+
+    QPlainTextEdit *box() const { return m_box; }
+
+private:
+    QTextBlock blockAtCrLf(qint64 crlfPosition) const;
+
+    QPlainTextEdit *m_box;
+};

@@ -1,0 +1,27 @@
+#include "audio/AudioOutput.h"
+#include "shell/Fonts.h"
+#include "shell/Main.h"
+#include "speech/FliteSpeech.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lindora"));
+    QApplication::setOrganizationName(QStringLiteral("Lindora"));
+    installFontSubstitutions();
+
+    AudioOutput audio;
+    FliteSpeech speech(&audio);
+
+    Lindora11 module;
+    Lindora1Services services;
+    services.folders.programDir = QApplication::applicationDirPath();
+    services.TextToSpeech1 = &speech;
+
+    std::unique_ptr<Lindora1> window = Main(module, std::move(services));
+    closeOnTerminate(window.get());
+    QObject::connect(window.get(), &Lindora1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The speech control as the program drives it. All calls come from the
+// user-interface thread and return at once; speaking goes on in the
+// background.
+class SpeechControl
+{
+public:
+    virtual ~SpeechControl() = default;
+
+    // Speaks text with the current speed and speaker. Text that arrives while
+    // earlier text is still being spoken is spoken after it.
+    virtual void Speak(const QString &text) = 0;
+    // Any speech in progress ends at once and nothing stays queued.
+    virtual void StopSpeaking() = 0;
+    // Nonzero from a Speak call until its last sample has been heard.
+    virtual int IsSpeaking() const = 0;
+    // Words per minute for later speech: 60 (slow) to 240 (fast), 150 normal.
+    virtual void SetSpeed(qint32 wordsPerMinute) = 0;
+    // Accepted for the callers that set it; it changes nothing audible.
+    virtual void SetParameter56(qint16 value) = 0;
+    // 1 the female speaker, 2 the male speaker, for later speech.
+    virtual void SetSpeaker(qint32 speaker) = 0;
+};

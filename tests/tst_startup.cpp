@@ -1,0 +1,247 @@
+#include "FakeSpeech.h"
+#include "shell/Form1.h"
+#include "shell/Lindora1.h"
+#include "shell/Main.h"
+
+#include <QtWidgets>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// The load sequence and shutdown of the main window, in a folder of the test's own.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_program, m_temp, m_data;
+    FakeSpeech m_speech;
+    Lindora11 m_module;
+
+    Lindora1Services services()
+    {
+        Lindora1Services s;
+        s.folders.programDir = m_program;
+        s.TextToSpeech1 = &m_speech;
+        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        return s;
+    }
+
+    QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_program = m_root.filePath("program");
+        m_temp = m_root.filePath("tmp");
+        m_data = m_root.filePath("data");
+        QVERIFY(QDir().mkpath(m_program) && QDir().mkpath(m_temp));
+        qputenv("TMPDIR", m_temp.toLocal8Bit());
+        qputenv("XDG_DATA_HOME", m_data.toLocal8Bit());
+        QCoreApplication::setApplicationName(QStringLiteral("Lindora"));
+        QCoreApplication::setOrganizationName(QStringLiteral("Lindora"));
+    }
+
+    void first_start_makes_folders_fields_and_template()
+    {
+        m_speech.calls.clear();
+        auto window = Main(m_module, services());
+        QVERIFY(QFileInfo(m_program + "/Music").isDir());
+        QVERIFY(QFileInfo(m_program + "/Textfile").isDir());
+        QCOMPARE(window->fields().Text11, QDir::cleanPath(m_temp));
+        QVERIFY(window->fields().Text4.startsWith(QDir::cleanPath(m_data)));
+        QVERIFY(QFileInfo(window->fields().Text4).isDir());
+        QCOMPARE(m_module.UserName, QStringLiteral("learner"));
+        QCOMPARE(window->windowTitle(), Lindora11::startupCaption());
+        QVERIFY(window->isMaximized());
+        QVERIFY(window->findChild<QLabel *>("Image3")->isVisible());
+        QCOMPARE(window->findChild<QPlainTextEdit *>("RichTextBox1")->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(window->findChild<QPlainTextEdit *>("RichTextBox1")->font().pointSizeF(), 16.0);
+
+        // The speech settings and the greeting close the sequence, in this order.
+        QCOMPARE(m_speech.calls, QStringList({"SetSpeed(150)", "SetParameter56(220)",
+                                              "Speak(Thanks for your Choosing Lindora)"}));
+        QCOMPARE(window->timer(3)->interval(), 400);
+        QVERIFY(window->timer(3)->isActive());
+        QVERIFY(window->timer(7)->isActive());
+        QCOMPARE(window->timer(7)->interval(), 70);
+        for (int n : {4, 5, 6, 8, 9})
+            QVERIFY2(!window->timer(n)->isActive(), qPrintable(QString::number(n)));
+
+        const QByteArray wave = readFile(m_temp + "/domo.wav");
+        QCOMPARE(wave.size(), 59144);
+        QCOMPARE(wave, demoWaveBytes());
+        window->close();
+    }
+
+    void template_format()
+    {
+        const QByteArray w = demoWaveBytes();
+        auto u32 = [&](int at) { return qFromLittleEndian<quint32>(w.constData() + at); };
+        auto u16 = [&](int at) { return qFromLittleEndian<quint16>(w.constData() + at); };
+        QCOMPARE(w.size(), 59144);
+        QCOMPARE(w.left(4), QByteArray("RIFF"));
+        QCOMPARE(u32(4), 59134u);
+        QCOMPARE(w.mid(8, 8), QByteArray("WAVEfmt "));
+        QCOMPARE(u32(16), 18u);
+        QCOMPARE(u16(20), 1);      // PCM
+        QCOMPARE(u16(22), 1);      // mono
+        QCOMPARE(u32(24), 22050u);
+        QCOMPARE(u32(28), 44100u);
+        QCOMPARE(u16(32), 2);
+        QCOMPARE(u16(34), 16);
+        QCOMPARE(u16(36), 0);      // extension size
+        QCOMPARE(w.mid(38, 4), QByteArray("fact"));
+        QCOMPARE(u32(42), 4u);
+        QCOMPARE(u32(46), 29542u);
+        QCOMPARE(w.mid(50, 4), QByteArray("data"));
+        QCOMPARE(u32(54), 59084u);
+        for (int i = 58; i < 58 + 59084; i += 2) {
+            const qint16 s = qFromLittleEndian<qint16>(w.constData() + i);
+            QVERIFY(s >= -443 && s <= 150);
+        }
+        QCOMPARE(w.right(2), QByteArray(2, '\0'));
+    }
+
+    void later_start_keeps_folders_and_rewrites_template()
+    {
+        // Something of the learner's in the folders, and a template that a
+        // recording made longer and then damaged at its start.
+        QFile mine(m_program + "/Music/mine.wav");
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("keep me");
+        mine.close();
+        QFile wave(m_temp + "/domo.wav");
+        QVERIFY(wave.open(QIODevice::WriteOnly));
+        wave.write(QByteArray(80000, 'x'));
+        wave.close();
+
+        auto window = Main(m_module, services());
+        QCOMPARE(readFile(m_program + "/Music/mine.wav"), QByteArray("keep me"));
+        const QByteArray after = readFile(m_temp + "/domo.wav");
+        QCOMPARE(after.size(), 80000);          // not shortened
+        QCOMPARE(after.left(59144), demoWaveBytes());
+        QCOMPARE(after.mid(59144), QByteArray(80000 - 59144, 'x'));
+        window->close();
+    }
+
+    void unwritable_places_are_skipped()
+    {
+        // A file where the Music folder should be, and a template path that is a folder.
+        QTemporaryDir other;
+        QFile blocker(other.filePath("Music"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        QVERIFY(QDir().mkpath(other.filePath("tmp/domo.wav")));
+        qputenv("TMPDIR", other.filePath("tmp").toLocal8Bit());
+        Lindora1Services s = services();
+        s.folders.programDir = other.path();
+        m_speech.calls.clear();
+        auto window = Main(m_module, s);
+        qputenv("TMPDIR", oldTmp);
+        QVERIFY(QFileInfo(other.filePath("Music")).isFile());
+        QVERIFY(QFileInfo(other.filePath("Textfile")).isDir());
+        // The sequence went on to its end.
+        QVERIFY(m_speech.calls.contains("Speak(Thanks for your Choosing Lindora)"));
+        window->close();
+    }
+
+    void not_logged_on_is_shown_once_and_start_up_goes_on()
+    {
+        Lindora1Services s = services();
+        s.logonUserName = [] { return std::optional<QString>(); };
+        m_module.UserName = QStringLiteral("before");
+        QString caption, text;
+        int boxes = 0;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ++boxes;
+                caption = box->windowTitle();
+                text = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        watcher.start(20);
+        m_speech.calls.clear();
+        auto window = Main(m_module, s);
+        watcher.stop();
+        QCOMPARE(boxes, 1);
+        QCOMPARE(text, QStringLiteral("Not logged on"));
+        QCOMPARE(caption, Lindora1::programTitle());
+        QCOMPARE(m_module.UserName, QStringLiteral("before"));
+        QVERIFY(m_speech.calls.contains("Speak(Thanks for your Choosing Lindora)"));
+        window->close();
+    }
+
+    void shutdown_removes_only_own_tmp_files()
+    {
+        QFile foreign(m_temp + "/someone-else.tmp");
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.close();
+        QString own;
+        {
+            auto window = Main(m_module, services());
+            own = window->ownTempFiles().create(window->fields().Text11);
+            QVERIFY(!own.isEmpty());
+            QVERIFY(own.endsWith(".tmp"));
+            QVERIFY(QFile::exists(own));
+            window->close();
+        }
+        QVERIFY(!QFile::exists(own));
+        QVERIFY(QFile::exists(m_temp + "/someone-else.tmp"));
+        QVERIFY(QFile::exists(m_temp + "/domo.wav"));
+    }
+
+    void controls_at_design_places()
+    {
+        Lindora1 window(m_module, services());
+        struct Place { const char *name; QRect rect; };
+        for (const Place &p : {Place{"ProgressBar1", QRect(16, 24, 177, 13)}, Place{"Command5", QRect(16, 48, 49, 24)},
+                               Place{"Command1", QRect(144, 168, 49, 25)}, Place{"HScroll1", QRect(32, 240, 153, 13)},
+                               Place{"Frame1", QRect(8, 272, 201, 201)}}) {
+            auto *w = window.findChild<QWidget *>(p.name);
+            QVERIFY2(w, p.name);
+            QCOMPARE(w->geometry(), p.rect);
+        }
+        struct Caption { const char *name; const char *text; };
+        for (const Caption &c : {Caption{"Command1", "朗读"}, Caption{"Command2", "重复读"}, Caption{"Command4", "停止"},
+                                 Caption{"Command6", "清屏"}, Caption{"Command8", "英译中"}, Caption{"Command5", "打开"},
+                                 Caption{"Command3", "保存"}})
+            QCOMPARE(window.findChild<QPushButton *>(c.name)->text(), QString::fromUtf8(c.text));
+        QVERIFY(window.findChild<QRadioButton *>("Option4")->isChecked());
+        QVERIFY(window.findChild<QRadioButton *>("Option2")->isChecked());
+        QVERIFY(!window.findChild<QWidget *>("Label7")->isVisibleTo(&window));
+        QVERIFY(!window.findChild<QWidget *>("Image3")->isVisibleTo(&window));
+        auto *menu = window.findChild<QMenu *>("cotrol");
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction *a : window.findChild<QMenu *>("ButtonColo")->actions())
+            items << a->objectName() + "=" + a->text();
+        QCOMPARE(items, QStringList({"type1=标准按钮", "type2=按钮 2", "type3=按钮 3", "type4=按钮 4", "type5=按钮 5"}));
+    }
+
+    void progress_window()
+    {
+        Form1 form;
+        QCOMPARE(form.ProgressBar1()->minimum(), 1);
+        QCOMPARE(form.ProgressBar1()->maximum(), 27);
+        QCOMPARE(form.ProgressBar1()->value(), 1);
+        for (int i = 0; i < 26; ++i)
+            form.advance();
+        QCOMPARE(form.ProgressBar1()->value(), 27);
+        QCOMPARE(form.size(), QSize(346, 76));
+        QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
