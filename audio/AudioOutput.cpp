@@ -90,6 +90,7 @@ void AudioOutput::write(std::uint64_t stream, const std::int16_t *samples, std::
         m_readPos = 0;
     }
     m_queue.insert(m_queue.end(), samples, samples + count);
+    m_written += count;
 }
 
 void AudioOutput::end(std::uint64_t stream)
@@ -120,6 +121,12 @@ bool AudioOutput::isSounding() const
 {
     std::lock_guard lock(m_mutex);
     return m_streamOpen || m_readPos < m_queue.size() || Clock::now() < m_soundingUntil;
+}
+
+std::uint64_t AudioOutput::samplesWritten() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_written;
 }
 
 std::uint64_t AudioOutput::samplesPlayed() const

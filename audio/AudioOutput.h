@@ -45,7 +45,9 @@ public:
     // True from begin() until the last sample has been played out by the device.
     bool isSounding() const;
 
-    // Samples handed to the device so far (speech and silence padding excluded).
+    // Samples queued for the device so far, and those the device has taken
+    // (silence padding excluded).
+    std::uint64_t samplesWritten() const;
     std::uint64_t samplesPlayed() const;
 
 private:
@@ -70,6 +72,7 @@ private:
     std::size_t m_readPos = 0;
     Clock::time_point m_soundingUntil{};
     Clock::time_point m_idleSince{};
+    std::uint64_t m_written = 0;
     std::uint64_t m_played = 0;
     std::chrono::milliseconds m_idleClose;
     std::thread m_closer;

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 static void BM_LineFromString(benchmark::State &state)
 {
     QString text;
@@ -14,4 +16,12 @@ static void BM_LineFromString(benchmark::State &state)
 }
 BENCHMARK(BM_LineFromString);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // Without a choice of its own, sound goes to SDL's dummy device.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -56,6 +56,29 @@ private slots:
         QVERIFY(QFile::exists(root.filePath("tmp/not-ours.tmp")));
         QVERIFY(QFile::exists(root.filePath("tmp/domo.wav")));
     }
+
+    void runs_silent_without_a_sound_device()
+    {
+        QTemporaryDir root;
+        QDir().mkpath(root.filePath("tmp"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SDL_AUDIODRIVER", "no-such-driver");
+        env.insert("TMPDIR", root.filePath("tmp"));
+        env.insert("XDG_DATA_HOME", root.filePath("data"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(LINDORA_BINARY), {});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(root.filePath("tmp/domo.wav")).size() == 59144, 20000);
+        QTest::qWait(500);
+        QCOMPARE(program.state(), QProcess::Running);
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -1,0 +1,194 @@
+#include "SoundFile.h"
+#include "audio/AudioOutput.h"
+#include "speech/FliteSpeech.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+// Real Flite speech through SDL's disk driver: every case speaks into a file
+// of its own and looks at the samples that reached the device.
+class TestSpeech : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    // Speaks text with the given settings into a fresh file and returns what was heard.
+    SoundFile speakToFile(const QString &text, int speed, int speaker)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("sound%1.raw").arg(++m_files));
+        qputenv("SDL_DISKAUDIOFILE", path.toLocal8Bit());
+        AudioOutput out(0ms);
+        FliteSpeech speech(&out);
+        speech.SetSpeed(speed);
+        speech.SetSpeaker(speaker);
+        speech.Speak(text);
+        if (!QTest::qWaitFor([&] { return speech.IsSpeaking() == 0; }, 30000))
+            return {};
+        return SoundFile::read(path);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIODELAY", "0");
+    }
+
+    void speaking_then_silent()
+    {
+        const QString path = m_dir.filePath("speaking.raw");
+        qputenv("SDL_DISKAUDIOFILE", path.toLocal8Bit());
+        AudioOutput out(0ms);
+        FliteSpeech speech(&out);
+        QCOMPARE(speech.IsSpeaking(), 0);
+        speech.Speak(QStringLiteral("Thanks for your Choosing Lindora"));
+        QVERIFY(speech.IsSpeaking() != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
+        const SoundFile heard = SoundFile::read(path);
+        // About two seconds of speech at 16 kHz.
+        QVERIFY2(heard.loud() > 16000, qPrintable(QString::number(heard.loud())));
+        QVERIFY(out.samplesPlayed() > 16000); // over a second of the voice's own 16 kHz samples
+    }
+
+    void queued_speech_follows()
+    {
+        const QString path = m_dir.filePath("queued.raw");
+        qputenv("SDL_DISKAUDIOFILE", path.toLocal8Bit());
+        AudioOutput out(0ms);
+        FliteSpeech speech(&out);
+        speech.Speak(QStringLiteral("One"));
+        speech.Speak(QStringLiteral("Two three four five six"));
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
+        const int both = SoundFile::read(path).loud();
+        QVERIFY(both > speakToFile(QStringLiteral("Two three four five six"), 150, 1).loud());
+    }
+
+    void stop_cuts_speech_off()
+    {
+        const QString text = QStringLiteral("Reading aloud line by line helps a learner hear how English sounds. ").repeated(20);
+        const QString path = m_dir.filePath("stopped.raw");
+        qputenv("SDL_DISKAUDIOFILE", path.toLocal8Bit());
+        qputenv("SDL_DISKAUDIODELAY", "16"); // real time, so the stop lands in the middle
+        AudioOutput out(0ms);
+        FliteSpeech speech(&out);
+        speech.Speak(text);
+        QTRY_VERIFY_WITH_TIMEOUT(out.samplesPlayed() > 8000, 30000);
+        speech.StopSpeaking();
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 1000);
+        const quint64 playedAtStop = out.samplesPlayed();
+        QTest::qWait(300);
+        qputenv("SDL_DISKAUDIODELAY", "0");
+        // Nothing more was handed to the device after the stop, and the whole
+        // text would have taken well over a minute.
+        QCOMPARE(out.samplesPlayed(), playedAtStop);
+        QVERIFY(playedAtStop < 16000 * 10);
+        // Speech after a stop starts afresh.
+        speech.Speak(QStringLiteral("Again"));
+        QVERIFY(speech.IsSpeaking() != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
+        QVERIFY(out.samplesPlayed() > playedAtStop);
+    }
+
+    void speakers_sound_different()
+    {
+        const QString text = QStringLiteral("Good morning, how are you today?");
+        const SoundFile female = speakToFile(text, 150, 1);
+        const SoundFile male = speakToFile(text, 150, 2);
+        QVERIFY(female.loud() > 0 && male.loud() > 0);
+        QVERIFY(female.samples != male.samples);
+        // The female voice is the higher one.
+        QVERIFY2(female.crossingRate() > male.crossingRate() * 1.1,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(female.crossingRate()).arg(male.crossingRate())));
+    }
+
+    void speed_scales_length_data()
+    {
+        QTest::addColumn<int>("speaker");
+        QTest::newRow("female") << 1;
+        QTest::newRow("male") << 2;
+    }
+    void speed_scales_length()
+    {
+        QFETCH(int, speaker);
+        const QString text = QStringLiteral("The learner listens to every word of this sentence.");
+        // Loud samples, not the span: the disk driver runs faster than real
+        // time and may wait for the synthesizer in between.
+        const double slow = speakToFile(text, 60, speaker).loud();
+        const double normal = speakToFile(text, 150, speaker).loud();
+        const double fast = speakToFile(text, 240, speaker).loud();
+        QVERIFY(slow > 0 && normal > 0 && fast > 0);
+        QVERIFY2(fast < normal * 0.8, qPrintable(QStringLiteral("%1 %2").arg(fast).arg(normal)));
+        QVERIFY2(slow > normal * 1.8, qPrintable(QStringLiteral("%1 %2").arg(slow).arg(normal)));
+    }
+
+    void nothing_to_say_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("punctuation") << QStringLiteral(".,;:!?\"'()");
+        QTest::newRow("control characters") << QStringLiteral("\r\n\t\x01\x08\x1b");
+        QTest::newRow("Chinese") << QStringLiteral("你好，世界。");
+        QTest::newRow("NUL") << QString(QChar(0));
+    }
+    void nothing_to_say()
+    {
+        QFETCH(QString, text);
+        const SoundFile heard = speakToFile(text, 150, 1);
+        QCOMPARE(heard.loud(), 0);
+    }
+
+    void mixed_text_speaks_the_english()
+    {
+        QVERIFY(speakToFile(QStringLiteral("苹果 apple 香蕉"), 150, 1).loud() > 1000);
+    }
+
+    void very_long_line_starts_soon_and_stops()
+    {
+        QString line;
+        while (line.size() < 100 * 1024)
+            line += QStringLiteral("word after word without any stop ");
+        const QString path = m_dir.filePath("long.raw");
+        qputenv("SDL_DISKAUDIOFILE", path.toLocal8Bit());
+        AudioOutput out(0ms);
+        FliteSpeech speech(&out);
+        speech.Speak(line);
+        QTRY_VERIFY_WITH_TIMEOUT(out.samplesPlayed() > 0, 30000);
+        speech.StopSpeaking();
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 10000);
+    }
+
+    void sentences_are_bounded()
+    {
+        const QByteArray text = QByteArray("Short one. ") + QByteArray("long ").repeated(300) + "end";
+        const QList<QByteArray> pieces = FliteSpeech::sentences(text, 400);
+        QCOMPARE(pieces.first(), QByteArray("Short one."));
+        for (const QByteArray &p : pieces)
+            QVERIFY(p.size() <= 400);
+        QCOMPARE(pieces.join(' ').simplified(), text.simplified());
+    }
+
+    void no_sound_device_runs_silent()
+    {
+        qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        {
+            AudioOutput out;
+            FliteSpeech speech(&out);
+            speech.Speak(QStringLiteral("Nobody hears this"));
+            QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
+            speech.StopSpeaking();
+            QCOMPARE(out.samplesPlayed(), quint64(0));
+        }
+        qputenv("SDL_AUDIODRIVER", "disk");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpeech)
+#include "tst_speech.moc"
