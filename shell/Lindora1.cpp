@@ -3,6 +3,7 @@
 #include "shell/Fonts.h"
 #include "shell/Lindora1Controls.h"
 #include "speech/SpeechControl.h"
+#include "speech/TypingEcho.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,7 +12,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -84,6 +89,155 @@ void Lindora1::buildTimers()
 
 void Lindora1::bindHandlers()
 {
+    m_reading = std::make_unique<ReadingEngine>(m_fields, m_editArea, m_readArea, m_services.TextToSpeech1, timer(5),
+                                                timer(6), static_cast<ReadingHost &>(*this));
+    using Mode = ReadingEngine::Mode;
+    auto onClick = [this](const char *name, auto handler) {
+        connect(findChild<QAbstractButton *>(QString::fromLatin1(name)), &QAbstractButton::clicked, this, handler);
+    };
+    onClick("Command1", [this] { m_reading->StartReading(Mode::Once); });
+    onClick("Command2", [this] { m_reading->StartReading(Mode::Repeat); });
+    onClick("Command4", [this] { m_reading->StopAll(timer(9)); });
+    onClick("Command6", [this] { m_reading->ClearAreas(); });
+    onClick("Option4", [this] { speakerChosen(1); });
+    onClick("Option5", [this] { speakerChosen(2); });
+    connect(timer(5), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Once); });
+    connect(timer(6), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Repeat); });
+    connect(findChild<QScrollBar *>(QStringLiteral("HScroll1")), &QScrollBar::valueChanged, this,
+            &Lindora1::speedChanged);
+
+    // Key presses and mouse releases of the text areas, and the splitter's drag.
+    m_edit->installEventFilter(this);
+    m_edit->viewport()->installEventFilter(this);
+    m_read->viewport()->installEventFilter(this);
+    findChild<QWidget *>(QStringLiteral("Image7"))->installEventFilter(this);
+}
+
+void Lindora1::speedChanged(int value)
+{
+    if (SpeechControl *speech = m_services.TextToSpeech1)
+        speech->SetSpeed(value);
+    if (value != 0)
+        timer(3)->setInterval(int(RoundHalfEven(50000.0 / value)));
+}
+
+void Lindora1::speakerChosen(int speaker)
+{
+    SpeechControl *speech = m_services.TextToSpeech1;
+    if (speech)
+        speech->StopSpeaking();
+    QCoreApplication::processEvents();
+    if (speech)
+        speech->SetSpeaker(speaker);
+}
+
+bool Lindora1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent *>(event)->text();
+            if (!typed.isEmpty())
+                TypingEcho(typed, *m_reading, m_services.TextToSpeech1);
+        } else if (event->type() == QEvent::InputMethod) {
+            const QString typed = static_cast<QInputMethodEvent *>(event)->commitString();
+            if (!typed.isEmpty())
+                TypingEcho(typed, *m_reading, m_services.TextToSpeech1);
+        }
+        return false;
+    }
+    if (watched == m_edit->viewport() || watched == m_read->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            restoreArrow();
+        return false;
+    }
+    if (watched->objectName() == QStringLiteral("Image7"))
+        return splitterEvent(event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Lindora1::splitterEvent(QEvent *event)
+{
+    auto *splitter = findChild<QWidget *>(QStringLiteral("Image7"));
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->buttons() != Qt::LeftButton || !m_places.Image7 || !m_places.Text6 || !m_places.RichTextBox1)
+            return false;
+        setCursor(Qt::SizeVerCursor);
+        splitter->setCursor(Qt::SizeVerCursor);
+        const int y = int(e->position().y() * 15);
+        const RightAreaPlaces dragged =
+            placesForDrag(*m_places.Image7, *m_places.Text6, *m_places.RichTextBox1, y, height() * 15);
+        applyPlaces(dragged);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        restoreArrow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Lindora1::restoreArrow()
+{
+    unsetCursor();
+    if (auto *splitter = findChild<QWidget *>(QStringLiteral("Image7")))
+        splitter->unsetCursor();
+}
+
+void Lindora1::mousePressEvent(QMouseEvent *event)
+{
+    // Only the bare window surface offers the panel menu, not a control on it.
+    if (event->button() == Qt::RightButton && event->buttons() == Qt::RightButton
+        && !childAt(event->position().toPoint())) {
+        findChild<QMenu *>(QStringLiteral("cotrol"))->popup(event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+int Lindora1::speedValue() const
+{
+    return findChild<QScrollBar *>(QStringLiteral("HScroll1"))->value();
+}
+
+bool Lindora1::femaleSelected() const
+{
+    return findChild<QRadioButton *>(QStringLiteral("Option4"))->isChecked();
+}
+
+void Lindora1::repaintEditArea()
+{
+    m_edit->viewport()->repaint();
+}
+
+void Lindora1::restoreEditArea()
+{
+    m_edit->setVisible(true);
+    m_edit->setEnabled(true);
+}
+
+void Lindora1::setProgressValue(int value)
+{
+    auto *bar = findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
+}
+
+void Lindora1::showReadingFailure(const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("错误"), message, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ReadingFailure"));
+    box.exec();
+}
+
+void Lindora1::stopTranslation()
+{
+    // A running translation walk gives way to the reading.
+    if (timer(9)->isActive()) {
+        timer(9)->stop();
+        restoreEditArea();
+    }
 }
 
 void Lindora1::load()
@@ -159,27 +313,31 @@ void Lindora1::shutdown()
 void Lindora1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeRightArea();
-}
-
-void Lindora1::placeRightArea()
-{
-    const int W = width() * 15;
-    const int H = height() * 15;
-    auto placeIfValid = [](QWidget *w, int left, int top, int width, int height) {
-        // A placement that would give a negative size is skipped; the
-        // control keeps its previous place.
-        if (w && width >= 0 && height >= 0)
-            w->setGeometry(twipsRect(left, top, width, height));
-    };
-    placeIfValid(m_read, 3200, 0, W - 3300, 2000);
-    placeIfValid(m_edit, 3200, 2100, W - 3300, H - 2300);
-    placeIfValid(findChild<QWidget *>(QStringLiteral("Image7")), 3200, 2000, W - 3300, 150);
-    placeIfValid(findChild<QWidget *>(QStringLiteral("Image6")), 3200, 2100, W - 3300, H - 2300);
+    // A minimised window keeps its controls where they were.
+    if (isMinimized())
+        return;
+    applyPlaces(placesForSize(width() * 15, height() * 15));
     if (auto *lamp = findChild<QWidget *>(QStringLiteral("Shape3"))) {
         lamp->setProperty("FillStyle", 1);
         lamp->update();
     }
+}
+
+void Lindora1::applyPlaces(const RightAreaPlaces &places)
+{
+    // A place left empty (it would have a negative size) is skipped: that
+    // control keeps its previous place.
+    auto apply = [this](const std::optional<QRect> &twips, std::optional<QRect> &kept, const char *name) {
+        if (!twips)
+            return;
+        kept = twips;
+        if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            w->setGeometry(twipsRect(twips->left(), twips->top(), twips->width(), twips->height()));
+    };
+    apply(places.Text6, m_places.Text6, "Text6");
+    apply(places.RichTextBox1, m_places.RichTextBox1, "RichTextBox1");
+    apply(places.Image7, m_places.Image7, "Image7");
+    apply(places.Image6, m_places.Image6, "Image6");
 }
 
 void Lindora1::paintEvent(QPaintEvent *)

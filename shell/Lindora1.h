@@ -4,7 +4,9 @@
 #include "shell/OwnTempFiles.h"
 #include "shell/ProgramFolders.h"
 #include "shell/StateFields.h"
+#include "shell/Layout.h"
 #include "shell/TextBoxAdapter.h"
+#include "speech/ReadingEngine.h"
 
 #include <QWidget>
 
@@ -30,7 +32,7 @@ struct Lindora1Services
 // The main window. It owns the state fields, the text areas and the timers,
 // and binds the handlers of its controls by their names. Logic lives in the
 // core; the handlers here only hand over.
-class Lindora1 : public QWidget
+class Lindora1 : public QWidget, private ReadingHost
 {
     Q_OBJECT
 public:
@@ -41,6 +43,10 @@ public:
     void load();
 
     StateFields &fields() { return m_fields; }
+    ReadingEngine &reading() { return *m_reading; }
+    // The places of the read area, splitter, edit area and the picture under
+    // it, in twips of the inner area.
+    const RightAreaPlaces &rightAreaPlaces() const { return m_places; }
     TextArea &editArea() { return m_editArea; }
     TextArea &readArea() { return m_readArea; }
     OwnTempFiles &ownTempFiles() { return m_tempFiles; }
@@ -61,13 +67,30 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
     void buildTimers();
     void bindHandlers();
-    void placeRightArea();
+    void applyPlaces(const RightAreaPlaces &places);
     void shutdown();
+
+    // Handlers of the reading controls.
+    void speedChanged(int value);
+    void speakerChosen(int speaker);
+    bool splitterEvent(QEvent *event);
+    void restoreArrow();
+
+    // ReadingHost
+    int speedValue() const override;
+    bool femaleSelected() const override;
+    void repaintEditArea() override;
+    void restoreEditArea() override;
+    void setProgressValue(int value) override;
+    void showReadingFailure(const QString &message) override;
+    void stopTranslation() override;
 
     Lindora11 &m_module;
     Lindora1Services m_services;
@@ -77,5 +100,7 @@ private:
     TextBoxAdapter m_editArea;
     TextBoxAdapter m_readArea;
     OwnTempFiles m_tempFiles;
+    std::unique_ptr<ReadingEngine> m_reading;
+    RightAreaPlaces m_places;
     bool m_shutDown = false;
 };

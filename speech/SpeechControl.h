@@ -23,4 +23,8 @@ public:
     virtual void SetParameter56(qint16 value) = 0;
     // 1 the female speaker, 2 the male speaker, for later speech.
     virtual void SetSpeaker(qint32 speaker) = 0;
+
+    // Why the last call was refused (the engine is missing or broken); empty
+    // when it was carried out.
+    virtual QString lastError() const { return {}; }
 };

@@ -37,4 +37,7 @@ public:
         speaker = value;
     }
     void finish() { speaking = 0; }
+
+    QString refusal; // when set, every call is refused with this description
+    QString lastError() const override { return refusal; }
 };
