@@ -29,6 +29,11 @@ int streamChunk(const cst_wave *w, int start, int size, int /*last*/, cst_audio_
     if (!target->begun) {
         target->stream = target->output->begin(w->sample_rate, w->num_channels);
         target->begun = true;
+        // A stop that came in meanwhile leaves this stream silent.
+        if (target->generation != target->current->load()) {
+            target->output->end(target->stream);
+            return CST_AUDIO_STREAM_STOP;
+        }
     }
     if (target->stream == 0)
         return CST_AUDIO_STREAM_STOP;
@@ -131,7 +136,8 @@ int FliteSpeech::IsSpeaking() const
 {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_jobs.empty() || m_busy)
+        // A job cut off by a stop may still be winding down; it is silent already.
+        if (!m_jobs.empty() || (m_busy && m_busyGeneration == m_generation.load()))
             return 1;
     }
     return m_output->isSounding() ? 1 : 0;
@@ -171,6 +177,7 @@ void FliteSpeech::run()
         if (job.generation != m_generation.load())
             continue;
         m_busy = true;
+        m_busyGeneration = job.generation;
         lock.unlock();
 
         if (!ready) {

@@ -82,7 +82,7 @@ private slots:
         speech.Speak(text);
         QTRY_VERIFY_WITH_TIMEOUT(out.samplesPlayed() > 8000, 30000);
         speech.StopSpeaking();
-        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 1000);
+        QCOMPARE(speech.IsSpeaking(), 0);
         const quint64 playedAtStop = out.samplesPlayed();
         QTest::qWait(300);
         qputenv("SDL_DISKAUDIODELAY", "0");
@@ -162,7 +162,7 @@ private slots:
         speech.Speak(line);
         QTRY_VERIFY_WITH_TIMEOUT(out.samplesPlayed() > 0, 30000);
         speech.StopSpeaking();
-        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 10000);
+        QCOMPARE(speech.IsSpeaking(), 0);
     }
 
     void sentences_are_bounded()
