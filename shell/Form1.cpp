@@ -3,6 +3,7 @@
 #include "shell/Fonts.h"
 #include "shell/Lindora1Controls.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -46,4 +47,41 @@ void Form1::paintEvent(QPaintEvent *)
     pen.setWidth(3);
     p.setPen(pen);
     p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+}
+
+Form1Progress::~Form1Progress()
+{
+    finishProgress();
+}
+
+void Form1Progress::showProgress()
+{
+    if (!m_form)
+        m_form = std::make_unique<Form1>();
+    m_form->show();
+    m_sinceEvents.start();
+    QCoreApplication::processEvents();
+}
+
+void Form1Progress::advanceProgress()
+{
+    if (m_form)
+        m_form->advance();
+}
+
+void Form1Progress::finishProgress()
+{
+    if (!m_form)
+        return;
+    m_form->finish();
+    m_form->close();
+    m_form.reset();
+}
+
+void Form1Progress::letEventsRun()
+{
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < 15)
+        return;
+    m_sinceEvents.start();
+    QCoreApplication::processEvents();
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "words/Glossary.h"
+
+#include <QElapsedTimer>
 #include <QWidget>
+
+#include <memory>
 
 class QProgressBar;
 
@@ -22,4 +27,23 @@ protected:
 
 private:
     QProgressBar *m_bar;
+};
+
+// The progress window as the glossary split sees it: created when the split
+// starts, closed when it ends. Pending window events run often enough for
+// the window to repaint, not after every single record.
+class Form1Progress : public SplitProgress
+{
+public:
+    ~Form1Progress() override;
+    void showProgress() override;
+    void advanceProgress() override;
+    void finishProgress() override;
+    void letEventsRun() override;
+
+    Form1 *form() const { return m_form.get(); }
+
+private:
+    std::unique_ptr<Form1> m_form;
+    QElapsedTimer m_sinceEvents;
 };

@@ -1,6 +1,7 @@
 #include "shell/Lindora1.h"
 
 #include "shell/Fonts.h"
+#include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
 #include "speech/SpeechControl.h"
 #include "speech/TypingEcho.h"
@@ -243,7 +244,8 @@ void Lindora1::stopTranslation()
 void Lindora1::load()
 {
     SpeechControl *speech = m_services.TextToSpeech1;
-    // 1. The dictionary's data file is handed over when the dictionary is built.
+    // 1.
+    m_dictionary.setDataFile(m_services.folders.dictionaryFile());
     // 2.
     setWindowTitle(Lindora11::startupCaption());
     // 3.
@@ -265,7 +267,14 @@ void Lindora1::load()
     if (auto *download = findChild<QLabel *>(QStringLiteral("Image3")))
         download->show();
     // 12. The animated character window joins with its own work.
-    // 13. The glossary's letter files join with the dictionaries.
+    // 13.
+    m_glossary.setFolder(m_fields.Text4);
+    if (!m_fields.Text4.isEmpty() && !QFile::exists(m_glossary.masterPath()))
+        QFile::copy(m_services.folders.glossarySource(), m_glossary.masterPath());
+    {
+        Form1Progress progress;
+        m_glossary.SplitGlossary(progress);
+    }
     // 14.
     ReadUserName();
     auto *speed = findChild<QScrollBar *>(QStringLiteral("HScroll1"));

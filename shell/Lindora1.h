@@ -7,6 +7,8 @@
 #include "shell/Layout.h"
 #include "shell/TextBoxAdapter.h"
 #include "speech/ReadingEngine.h"
+#include "words/EcBridge.h"
+#include "words/Glossary.h"
 
 #include <QWidget>
 
@@ -44,6 +46,8 @@ public:
 
     StateFields &fields() { return m_fields; }
     ReadingEngine &reading() { return *m_reading; }
+    EcBridge &EcBridge1() { return m_dictionary; }
+    Glossary &glossary() { return m_glossary; }
     // The places of the read area, splitter, edit area and the picture under
     // it, in twips of the inner area.
     const RightAreaPlaces &rightAreaPlaces() const { return m_places; }
@@ -100,6 +104,8 @@ private:
     TextBoxAdapter m_editArea;
     TextBoxAdapter m_readArea;
     OwnTempFiles m_tempFiles;
+    EcBridge m_dictionary;
+    Glossary m_glossary;
     std::unique_ptr<ReadingEngine> m_reading;
     RightAreaPlaces m_places;
     bool m_shutDown = false;

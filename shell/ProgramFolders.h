@@ -9,6 +9,9 @@ struct ProgramFolders
     QString programDir;
 
     QString dictionaryFile() const { return programDir + QStringLiteral("/ecb.dat"); }
+    // The glossary master as set-up builds it; start-up copies it into the
+    // program's data folder when it is not there yet.
+    QString glossarySource() const { return programDir + QStringLiteral("/tarnel.dat"); }
     QString musicDir() const { return programDir + QStringLiteral("/Music"); }
     QString textfileDir() const { return programDir + QStringLiteral("/Textfile"); }
 

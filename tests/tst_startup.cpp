@@ -1,4 +1,5 @@
 #include "FakeSpeech.h"
+#include "shell/CodePage936.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1.h"
 #include "shell/Main.h"
@@ -227,6 +228,43 @@ private slots:
         for (QAction *a : window.findChild<QMenu *>("ButtonColo")->actions())
             items << a->objectName() + "=" + a->text();
         QCOMPARE(items, QStringList({"type1=标准按钮", "type2=按钮 2", "type3=按钮 3", "type4=按钮 4", "type5=按钮 5"}));
+    }
+
+    void glossary_is_placed_and_split_once()
+    {
+        QTemporaryDir root;
+        const QString program = root.filePath("program");
+        QDir().mkpath(program);
+        QFile master(program + "/tarnel.dat");
+        QVERIFY(master.open(QIODevice::WriteOnly));
+        master.write(CodePage936::encode(QStringLiteral("\"boat\",\"船；舟\"\r\n\"zoo\",\"动物园\"\r\n")));
+        master.close();
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", root.filePath("data").toLocal8Bit());
+        Lindora1Services s = services();
+        s.folders.programDir = program;
+        {
+            auto window = Main(m_module, s);
+            const QString text4 = window->fields().Text4;
+            QVERIFY(QFile::exists(text4 + "/tarnel.dat"));
+            QVERIFY(QFile::exists(text4 + "/tarnel/Z.dat"));
+            window->glossary().GlossaryWord = QStringLiteral("boat");
+            window->glossary().c2e();
+            QCOMPARE(window->glossary().GlossaryMeaning, QStringLiteral("船；"));
+            QCOMPARE(window->EcBridge1().dataFile(), program + "/ecb.dat");
+            for (QWidget *w : QApplication::topLevelWidgets())
+                QVERIFY(w->objectName() != "Form1" || !w->isVisible());
+            window->close();
+        }
+        {
+            // A later start leaves the letter files as they are.
+            auto window = Main(m_module, s);
+            QFile b(window->fields().Text4 + "/tarnel/B.dat");
+            QVERIFY(b.open(QIODevice::ReadOnly));
+            QCOMPARE(b.readAll(), CodePage936::encode(QStringLiteral("\"boat\",\"船；舟\"\r\n")));
+            window->close();
+        }
+        qputenv("XDG_DATA_HOME", oldData);
     }
 
     void progress_window()

@@ -1,0 +1,272 @@
+#include "shell/CodePage936.h"
+#include "shell/Form1.h"
+#include "words/Glossary.h"
+
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The glossary's letter files and its lookup, over master files written by
+// the tests in code page 936.
+class TestGlossary : public QObject
+{
+    Q_OBJECT
+
+    struct Recorder : SplitProgress
+    {
+        QStringList calls;
+        void showProgress() override { calls << "show"; }
+        void advanceProgress() override { calls << "advance"; }
+        void finishProgress() override { calls << "finish"; }
+        void letEventsRun() override {}
+    };
+
+    static QByteArray gbk(const QString &s) { return CodePage936::encode(s); }
+
+    static void writeMaster(const QString &folder, const QByteArray &bytes)
+    {
+        QDir().mkpath(folder);
+        QFile f(folder + "/tarnel.dat");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QString lookup(Glossary &g, const QString &word)
+    {
+        g.GlossaryWord = word;
+        g.c2e();
+        return g.GlossaryMeaning;
+    }
+
+    // The master of the examples: a capitalised key and the same key in lower
+    // case with a full stop, a digit-initial key, an abbreviation, an empty
+    // meaning, an unquoted record and keys for every first-sense rule.
+    static QByteArray exampleMaster()
+    {
+        return gbk(QStringLiteral("\"Apple\",\"苹果；水果\"\r\n"
+                                  "\"apple.\",\"苹果公司\"\r\n"
+                                  "\"2nd\",\"第二\"\r\n"
+                                  "\"etc.\",\"等等\"\r\n"
+                                  "\"blank\",\"\"\r\n"
+                                  "good , 好，不错\r\n"
+                                  "\"noun\",\"n. 苹果 水果\"\r\n"
+                                  "\"zoo\",\"动物园\"\r\n"));
+    }
+
+private slots:
+    void split_builds_letter_files()
+    {
+        QTemporaryDir dir;
+        writeMaster(dir.path(), exampleMaster());
+        Glossary g(dir.path());
+        Recorder progress;
+        g.SplitGlossary(progress);
+        QStringList expected{"show"};
+        for (int i = 0; i < 26; ++i)
+            expected << "advance";
+        expected << "finish";
+        QCOMPARE(progress.calls, expected);
+
+        // Keys lower-cased, master order kept, both fields quoted, CR LF.
+        QCOMPARE(readFile(dir.filePath("tarnel/A.dat")),
+                 gbk(QStringLiteral("\"apple\",\"苹果；水果\"\r\n\"apple.\",\"苹果公司\"\r\n")));
+        QCOMPARE(readFile(dir.filePath("tarnel/G.dat")), gbk(QStringLiteral("\"good\",\"好，不错\"\r\n")));
+        QCOMPARE(readFile(dir.filePath("tarnel/B.dat")), QByteArray("\"blank\",\"\"\r\n"));
+        QVERIFY(QFile::exists(dir.filePath("tarnel/Q.dat"))); // every letter gets its file
+        QCOMPARE(readFile(dir.filePath("tarnel/Q.dat")), QByteArray());
+        // A digit-initial key reaches no letter file.
+        QCOMPARE(QDir(dir.filePath("tarnel")).entryList(QDir::Files).size(), 26);
+    }
+
+    void lookups_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("meaning");
+        QTest::newRow("first of two matches wins") << "apple" << "苹果；";
+        QTest::newRow("word with capitals") << "APPLE" << "苹果；";
+        QTest::newRow("abbreviation found without its full stop") << "etc" << "等等";
+        QTest::newRow("full-width comma ends the sense") << "good" << "好，";
+        QTest::newRow("blank after a Chinese character") << "noun" << "n. 苹果 ";
+        QTest::newRow("empty meaning counts as found") << "blank" << "";
+        QTest::newRow("digit-initial word has no file") << "2nd" << "2nd";
+        QTest::newRow("unknown word") << "zebra" << "zebra";
+        QTest::newRow("empty word") << "" << "";
+        QTest::newRow("punctuation addresses no file") << "../x" << "../x";
+    }
+    void lookups()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, meaning);
+        QTemporaryDir dir;
+        writeMaster(dir.path(), exampleMaster());
+        Glossary g(dir.path());
+        Recorder progress;
+        g.SplitGlossary(progress);
+        QCOMPARE(lookup(g, word), meaning);
+    }
+
+    void first_sense_data()
+    {
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<QString>("sense");
+        QTest::newRow("苹果；水果") << "苹果；水果" << "苹果；";
+        QTest::newRow("好，不错") << "好，不错" << "好，";
+        QTest::newRow("n. 苹果 水果") << "n. 苹果 水果" << "n. 苹果 ";
+        QTest::newRow("好") << "好" << "好";
+        QTest::newRow("ASCII separators") << "a;b,c" << "a;";
+        QTest::newRow("stop character first is not looked at") << "；好" << "；好";
+        QTest::newRow("empty") << "" << "";
+    }
+    void first_sense()
+    {
+        QFETCH(QString, meaning);
+        QFETCH(QString, sense);
+        QCOMPARE(Glossary::firstSense(meaning), sense);
+    }
+
+    void later_starts_do_not_split_again()
+    {
+        QTemporaryDir dir;
+        writeMaster(dir.path(), exampleMaster());
+        Glossary g(dir.path());
+        Recorder first, second;
+        g.SplitGlossary(first);
+        g.SplitGlossary(second);
+        QCOMPARE(second.calls, QStringList({"finish"}));
+        QCOMPARE(readFile(dir.filePath("tarnel/G.dat")), gbk(QStringLiteral("\"good\",\"好，不错\"\r\n")));
+    }
+
+    void no_master_no_split()
+    {
+        QTemporaryDir dir;
+        Glossary g(dir.path());
+        Recorder progress;
+        g.SplitGlossary(progress);
+        QCOMPARE(progress.calls, QStringList({"finish"}));
+        QVERIFY(QFileInfo(dir.filePath("tarnel")).isDir());
+        QCOMPARE(lookup(g, "apple"), QStringLiteral("apple"));
+    }
+
+    void deleting_z_splits_again_and_first_match_still_wins()
+    {
+        QTemporaryDir dir;
+        writeMaster(dir.path(), exampleMaster());
+        Glossary g(dir.path());
+        Recorder once, again;
+        g.SplitGlossary(once);
+        QVERIFY(QFile::remove(dir.filePath("tarnel/Z.dat")));
+        g.SplitGlossary(again);
+        QCOMPARE(again.calls.first(), QStringLiteral("show"));
+        QCOMPARE(readFile(dir.filePath("tarnel/G.dat")),
+                 gbk(QStringLiteral("\"good\",\"好，不错\"\r\n")).repeated(2));
+        QCOMPARE(readFile(dir.filePath("tarnel/Z.dat")), gbk(QStringLiteral("\"zoo\",\"动物园\"\r\n")));
+        QCOMPARE(lookup(g, "apple"), QStringLiteral("苹果；"));
+    }
+
+    void awkward_masters_data()
+    {
+        QTest::addColumn<QByteArray>("master");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("meaning");
+        QTest::newRow("blank lines between records")
+            << gbk("\r\n\"cat\",\"猫\"\r\n\r\n\r\n\"dog\",\"狗\"\r\n") << "dog" << "狗";
+        QTest::newRow("a last key without meaning is dropped")
+            << gbk("\"cat\",\"猫\"\r\n\"cow\"\r\n") << "cow" << "cow";
+        QTest::newRow("unbalanced quote runs to the end")
+            << gbk("\"cat\",\"猫\"\r\n\"dog\",\"狗\r\n\"cow\",\"牛\"\r\n") << "cat" << "猫";
+        QTest::newRow("fields split over lines")
+            << gbk("\"cat\"\r\n\"猫\"\r\n\"dog\"\r\n\"狗\"\r\n") << "dog" << "狗";
+        QTest::newRow("empty field before a line end")
+            << gbk("cat,\r\ndog,狗\r\n") << "dog" << "狗";
+        QTest::newRow("invalid bytes kept as they are")
+            << QByteArray("\"cat\",\"\x81\x20\xff\"\r\n\"dog\",\"") + gbk("狗") + "\"\r\n" << "dog" << "狗";
+        QTest::newRow("a 1 MB field")
+            << QByteArray("\"cat\",\"") + gbk("猫").repeated(512 * 1024) + "\"\r\n\"dog\",\"" + gbk("狗") + "\"\r\n"
+            << "dog" << "狗";
+        QTest::newRow("nothing but quotes") << QByteArray("\"\"\"\"\"") << "cat" << "cat";
+    }
+    void awkward_masters()
+    {
+        QFETCH(QByteArray, master);
+        QFETCH(QString, word);
+        QFETCH(QString, meaning);
+        QTemporaryDir dir;
+        writeMaster(dir.path(), master);
+        Glossary g(dir.path());
+        Recorder progress;
+        g.SplitGlossary(progress);
+        QCOMPARE(progress.calls.last(), QStringLiteral("finish"));
+        QCOMPARE(lookup(g, word), meaning);
+    }
+
+    void written_records_read_back_unchanged()
+    {
+        const QByteArray line = sequentialLine("say \"hi\"", gbk("说，\"你好\""));
+        SequentialReader reader(line);
+        GlossaryRecord r;
+        QVERIFY(reader.nextRecord(r));
+        QCOMPARE(r.key, QByteArray("say 'hi'"));
+        QCOMPARE(r.meaning, gbk("说，'你好'"));
+        QCOMPARE(sequentialLine(r.key, r.meaning), line);
+    }
+
+    void unwritable_letter_folder()
+    {
+        QTemporaryDir dir;
+        writeMaster(dir.path(), exampleMaster());
+        QFile blocker(dir.filePath("tarnel"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Glossary g(dir.path());
+        Recorder progress;
+        g.SplitGlossary(progress);
+        QCOMPARE(progress.calls.size(), 28); // the passes still run
+        QCOMPARE(lookup(g, "apple"), QStringLiteral("apple"));
+    }
+
+    void no_data_folder_no_glossary()
+    {
+        Glossary g{QString()};
+        Recorder progress;
+        g.SplitGlossary(progress);
+        QCOMPARE(progress.calls, QStringList({"finish"}));
+        QCOMPARE(lookup(g, "apple"), QStringLiteral("apple"));
+    }
+
+    void progress_window_runs_from_1_to_27()
+    {
+        struct Watched : Form1Progress
+        {
+            QList<int> values;
+            bool shown = false;
+            void showProgress() override
+            {
+                Form1Progress::showProgress();
+                shown = form()->isVisible();
+                values << form()->ProgressBar1()->value();
+                QObject::connect(form()->ProgressBar1(), &QProgressBar::valueChanged,
+                                 [this](int v) { values << v; });
+            }
+        };
+        QTemporaryDir dir;
+        writeMaster(dir.path(), exampleMaster());
+        Glossary g(dir.path());
+        Watched progress;
+        g.SplitGlossary(progress);
+        QVERIFY(progress.shown);
+        QList<int> expected;
+        for (int v = 1; v <= 27; ++v)
+            expected << v;
+        QCOMPARE(progress.values, expected);
+        QVERIFY(!progress.form()); // closed at the end
+    }
+};
+
+QTEST_MAIN(TestGlossary)
+#include "tst_glossary.moc"

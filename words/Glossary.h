@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// One record of a glossary file: an English key and its Chinese meaning, as
+// the bytes of the file (code page 936).
+struct GlossaryRecord
+{
+    QByteArray key;
+    QByteArray meaning;
+};
+
+// Reads glossary files in the sequential-input convention: fields separated
+// by commas or line ends, a field optionally in double quotes (which may then
+// hold commas and line breaks), blanks around unquoted fields dropped. Fields
+// pair up into records regardless of line ends; blank lines are skipped, and
+// a last key without its meaning is dropped. Anything else that is odd about
+// the file (an unbalanced quote, invalid bytes) is read as well as it goes.
+class SequentialReader
+{
+public:
+    explicit SequentialReader(const QByteArray &data) : m_data(data) {}
+    bool nextField(QByteArray &field);
+    bool nextRecord(GlossaryRecord &record);
+
+private:
+    const QByteArray &m_data;
+    qsizetype m_pos = 0;
+    bool m_afterComma = false;
+};
+
+// One record in the sequential-output convention: both fields in double
+// quotes, one comma between them, CR LF after. A double quote inside a field
+// cannot be written in this convention and becomes an apostrophe, so that
+// every record reads back as written.
+QByteArray sequentialLine(const QByteArray &key, const QByteArray &meaning);
+
+// What the letter-file split reports to the window while it runs.
+class SplitProgress
+{
+public:
+    virtual ~SplitProgress() = default;
+    virtual void showProgress() = 0;    // the progress window appears
+    virtual void advanceProgress() = 0; // one letter further
+    virtual void finishProgress() = 0;  // bar to its maximum, window closed
+    virtual void letEventsRun() = 0;    // pending window events may run here
+};
+
+// The program's own English-to-Chinese glossary: a master file "tarnel.dat"
+// in the program's data folder, split once into letter files "tarnel/A.dat"
+// to "tarnel/Z.dat" (upper-case names, keys in lower case), and searched one
+// letter file at a time.
+//
+// GlossaryWord and GlossaryMeaning are shared by the word-pointing and the
+// translation features: a caller stores the word, runs c2e and reads the
+// meaning, which differs from the word exactly when it was found.
+// User-interface thread only.
+class Glossary
+{
+public:
+    explicit Glossary(const QString &folder = QString()) : m_folder(folder) {}
+
+    void setFolder(const QString &folder) { m_folder = folder; }
+    QString masterPath() const { return m_folder + QStringLiteral("/tarnel.dat"); }
+    QString letterFolder() const { return m_folder + QStringLiteral("/tarnel"); }
+    // The letter file for a word's first character; empty when the character
+    // is not a letter a-z in either case (no such file exists).
+    QString letterPath(QChar first) const;
+
+    // Makes the letter folder when missing, then builds the letter files when
+    // the master is there and "Z.dat" is not. The progress window is shown
+    // only when a split runs, and closed in every case.
+    void SplitGlossary(SplitProgress &progress);
+
+    // Looks up GlossaryWord; the result is in GlossaryMeaning.
+    void c2e();
+
+    // The first sense of a glossary meaning: up to and including the first
+    // ";", ",", "，" or "；", or a blank right after a non-ASCII character,
+    // looking from the second character on; the whole meaning without one.
+    static QString firstSense(const QString &meaning);
+
+    QString GlossaryWord;
+    QString GlossaryMeaning;
+
+private:
+    QString m_folder;
+};
