@@ -47,7 +47,7 @@ private slots:
         QTest::addColumn<QString>("meaning");
         QTest::newRow("most common sense first") << "boat" << "船；";
         QTest::newRow("verb from 'to eat'") << "eat" << "吃；";
-        QTest::newRow("abbreviation") << "etc" << "等";
+        QTest::newRow("abbreviation only with its full stop") << "Mrs" << "夫人；";
         QTest::newRow("not a word of the glossary") << "qwertyuiop" << "qwertyuiop";
     }
     void glossary()

@@ -30,9 +30,14 @@ bool isChineseWord(const QString &s)
 {
     if (s.isEmpty() || s.size() > 8)
         return false;
-    for (const QChar c : s)
-        if (!CodePage936::isDoubleByte(c.unicode()) || c == u'，' || c == u'·')
+    // Chinese characters only (no marks, no placeholders for missing
+    // characters), and each one writable in code page 936.
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        const bool ideograph = (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF);
+        if (!ideograph || !CodePage936::isDoubleByte(u))
             return false;
+    }
     return true;
 }
 
@@ -65,7 +70,9 @@ qint64 buildGlossaryMaster(const QString &cedictJsPath, const QString &dictionar
     static const QRegularExpression word(QStringLiteral("^[A-Za-z][A-Za-z'\\-]*[A-Za-z]$"));
     static const QRegularExpression abbreviation(QStringLiteral("^[A-Za-z]{1,5}\\.$"));
     static const QRegularExpression bracketed(QStringLiteral("\\([^)]*\\)|\\[[^\\]]*\\]"));
-    static const QRegularExpression bracketedAbbreviation(QStringLiteral("\\(([A-Za-z]{1,5}\\.)\\)"));
+    // "mister (Mr.)": an abbreviation in brackets after the words it
+    // shortens. Usage labels such as "(coll.)" stand first and are lower case.
+    static const QRegularExpression bracketedAbbreviation(QStringLiteral("\\S.*\\(([A-Z][A-Za-z]{0,4}\\.)\\)\\s*$"));
 
     std::map<QString, QList<Candidate>> byKey; // lower-case key, in key order
     for (qsizetype e = 0; e < entries.size(); ++e) {
@@ -85,7 +92,6 @@ qint64 buildGlossaryMaster(const QString &cedictJsPath, const QString &dictionar
             const QStringList parts = glosses[g].split(u';');
             for (int p = 0; p < parts.size(); ++p) {
                 QString part = parts[p];
-                // "mister (Mr.)": the abbreviation in brackets is a key of its own.
                 const QRegularExpressionMatch abbr = bracketedAbbreviation.match(part);
                 if (abbr.hasMatch())
                     byKey[abbr.captured(1).toLower()].append({headword, g, p, int(e)});
