@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include <QApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -18,6 +19,7 @@ std::unique_ptr<Lindora1> Main(Lindora11 &module, Lindora1Services services)
 
 namespace {
 int terminatePipe[2] = {-1, -1};
+bool terminateSeen = false;
 
 void onTerminate(int)
 {
@@ -26,16 +28,22 @@ void onTerminate(int)
 }
 } // namespace
 
-void closeOnTerminate(QWidget *window)
+bool terminateRequested()
+{
+    return terminateSeen;
+}
+
+void installTerminateHandler()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminatePipe) != 0)
         return;
-    auto *notifier = new QSocketNotifier(terminatePipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window, notifier] {
+    auto *notifier = new QSocketNotifier(terminatePipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(terminatePipe[0], &byte, 1);
         notifier->setEnabled(false);
-        window->close();
+        terminateSeen = true;
+        QApplication::closeAllWindows();
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;

@@ -8,6 +8,9 @@
 // lines, then loads the main window and shows it maximised.
 std::unique_ptr<Lindora1> Main(Lindora11 &module, Lindora1Services services);
 
-// Closes the main window (and so ends the program the ordinary way) when the
-// process is asked to terminate, for example when the desktop session ends.
-void closeOnTerminate(QWidget *window);
+// From here on a request to terminate the process (the desktop session ends,
+// kill) closes the program's windows the ordinary way instead of killing it,
+// so that shutdown runs. Call once, before the main window loads.
+void installTerminateHandler();
+// True once such a request came in, for example while the window was loading.
+bool terminateRequested();

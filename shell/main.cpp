@@ -20,8 +20,13 @@ int main(int argc, char *argv[])
     services.folders.programDir = QApplication::applicationDirPath();
     services.TextToSpeech1 = &speech;
 
+    installTerminateHandler();
     std::unique_ptr<Lindora1> window = Main(module, std::move(services));
-    closeOnTerminate(window.get());
+    if (terminateRequested()) {
+        // Asked to end while the window was still loading.
+        window->close();
+        return 0;
+    }
     QObject::connect(window.get(), &Lindora1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }
