@@ -1,5 +1,7 @@
 #include "words/EcBridge.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 EcBridge::~EcBridge()
@@ -21,13 +23,19 @@ void EcBridge::setDataFile(const QString &path)
     close();
     m_path = path;
     m_meaning.clear();
-    const QByteArray file = path.toUtf8();
+    // Read-only, and never created: a missing file stays missing. Nothing
+    // writes the file while the program runs, so it is opened as immutable:
+    // no locking and no change checks on each lookup.
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
     sqlite3 *db = nullptr;
-    // Read-only, and never created: a missing file stays missing.
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
+        != SQLITE_OK) {
         sqlite3_close(db);
         return;
     }
+    // Lookups read the file through a memory map: no copy per page, and
+    // only the pages a lookup touches are brought in.
+    sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     // A file of another layout, or no database at all, is not used.
     sqlite3_stmt *version = nullptr;
     bool current = false;
@@ -39,10 +47,8 @@ void EcBridge::setDataFile(const QString &path)
     if (!current
         || sqlite3_prepare_v3(db, "SELECT meaning FROM entries WHERE word = ?1 LIMIT 1", -1,
                               SQLITE_PREPARE_PERSISTENT, &m_exact, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v3(db,
-                              "SELECT meaning FROM entries WHERE lower = ?1 "
-                              "ORDER BY word <> lower, rowid LIMIT 1",
-                              -1, SQLITE_PREPARE_PERSISTENT, &m_anyCase, nullptr) != SQLITE_OK) {
+        || sqlite3_prepare_v3(db, "SELECT meaning FROM entries WHERE lower = ?1 LIMIT 1", -1,
+                              SQLITE_PREPARE_PERSISTENT, &m_anyCase, nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_exact);
         m_exact = nullptr;
         sqlite3_close(db);
@@ -73,7 +79,12 @@ bool EcBridge::Lookup()
     m_meaning.clear();
     if (!m_db || m_word.isEmpty())
         return false;
-    if (firstMeaning(m_exact, m_word.toUtf8(), m_meaning))
+    const QByteArray word = m_word.toUtf8();
+    if (firstMeaning(m_exact, word, m_meaning))
         return true;
-    return firstMeaning(m_anyCase, m_word.toLower().toUtf8(), m_meaning);
+    // Then without regard to case: the lower-case headword first, then any other.
+    const QByteArray lower = m_word.toLower().toUtf8();
+    if (lower != word && firstMeaning(m_exact, lower, m_meaning))
+        return true;
+    return firstMeaning(m_anyCase, lower, m_meaning);
 }
