@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 QPlainTextEdit *textBox(QWidget *form, const char *name)
@@ -92,6 +93,8 @@ void Lindora1::bindHandlers()
 {
     m_reading = std::make_unique<ReadingEngine>(m_fields, m_editArea, m_readArea, m_services.TextToSpeech1, timer(5),
                                                 timer(6), static_cast<ReadingHost &>(*this));
+    m_pointing = std::make_unique<PointAndTranslate>(m_services.TextToSpeech1, m_dictionary, m_glossary,
+                                                     static_cast<PointingHost &>(*this));
     using Mode = ReadingEngine::Mode;
     auto onClick = [this](const char *name, auto handler) {
         connect(findChild<QAbstractButton *>(QString::fromLatin1(name)), &QAbstractButton::clicked, this, handler);
@@ -110,6 +113,7 @@ void Lindora1::bindHandlers()
     // Key presses and mouse releases of the text areas, and the splitter's drag.
     m_edit->installEventFilter(this);
     m_edit->viewport()->installEventFilter(this);
+    m_edit->viewport()->setMouseTracking(true);
     m_read->viewport()->installEventFilter(this);
     findChild<QWidget *>(QStringLiteral("Image7"))->installEventFilter(this);
 }
@@ -149,6 +153,11 @@ bool Lindora1::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit->viewport() || watched == m_read->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease)
             restoreArrow();
+        if (event->type() == QEvent::MouseMove && watched == m_edit->viewport()) {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            m_pointerGlobal = move->globalPosition().toPoint();
+            m_pointing->mouseMove(m_editArea, move->position().toPoint());
+        }
         return false;
     }
     if (watched->objectName() == QStringLiteral("Image7"))
@@ -230,6 +239,21 @@ void Lindora1::showReadingFailure(const QString &message)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("错误"), message, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("ReadingFailure"));
     box.exec();
+}
+
+void Lindora1::setEditToolTip(const QString &text)
+{
+    m_edit->setToolTip(text);
+    // The pointer rests over the edit area: the new text shows at once.
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(m_pointerGlobal, text, m_edit->viewport());
+}
+
+void Lindora1::letEventsRun()
+{
+    QCoreApplication::processEvents();
 }
 
 void Lindora1::stopTranslation()

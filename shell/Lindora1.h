@@ -9,6 +9,7 @@
 #include "speech/ReadingEngine.h"
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
+#include "words/PointAndTranslate.h"
 
 #include <QWidget>
 
@@ -34,7 +35,7 @@ struct Lindora1Services
 // The main window. It owns the state fields, the text areas and the timers,
 // and binds the handlers of its controls by their names. Logic lives in the
 // core; the handlers here only hand over.
-class Lindora1 : public QWidget, private ReadingHost
+class Lindora1 : public QWidget, private ReadingHost, private PointingHost
 {
     Q_OBJECT
 public:
@@ -96,6 +97,10 @@ private:
     void showReadingFailure(const QString &message) override;
     void stopTranslation() override;
 
+    // PointingHost
+    void setEditToolTip(const QString &text) override;
+    void letEventsRun() override;
+
     Lindora11 &m_module;
     Lindora1Services m_services;
     StateFields m_fields;
@@ -107,6 +112,8 @@ private:
     EcBridge m_dictionary;
     Glossary m_glossary;
     std::unique_ptr<ReadingEngine> m_reading;
+    std::unique_ptr<PointAndTranslate> m_pointing;
+    QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
     bool m_shutDown = false;
 };

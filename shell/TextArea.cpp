@@ -51,6 +51,23 @@ QString StringTextArea::lineFrom(qint64 start, qint64 maxLength) const
     return m_text.mid(start, end - start);
 }
 
+QString StringTextArea::lineAt(qint64 position, qint64 *lineStart) const
+{
+    position = std::clamp<qint64>(position, 0, m_text.size());
+    // A position on the LF of a CR LF belongs to the line the pair ends.
+    qint64 probe = position;
+    if (probe > 0 && probe < m_text.size() && m_text[probe] == u'\n' && m_text[probe - 1] == u'\r')
+        --probe;
+    const qsizetype before = probe > 0 ? m_text.lastIndexOf(u'\n', probe - 1) : -1;
+    const qint64 start = before + 1;
+    qsizetype end = m_text.indexOf(u'\r', start);
+    if (end < 0)
+        end = m_text.size();
+    if (lineStart)
+        *lineStart = start;
+    return m_text.mid(start, end - start);
+}
+
 void StringTextArea::appendText(const QString &text)
 {
     m_text += toCrLf(text);

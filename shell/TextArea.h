@@ -27,6 +27,11 @@ public:
     // of the whole text.
     virtual QString lineFrom(qint64 start, qint64 maxLength) const = 0;
 
+    // The line that holds position, without its line break, and where that
+    // line starts. A position on the CR or LF of a line break belongs to the
+    // line it ends. Costs one line.
+    virtual QString lineAt(qint64 position, qint64 *lineStart) const = 0;
+
     // Places the caret after the last character and inserts text there.
     virtual void appendText(const QString &text) = 0;
 
@@ -51,6 +56,7 @@ public:
     void setSelection(qint64 start, qint64 length) override;
     QString selectedText() const override { return m_text.mid(m_selStart, m_selLength); }
     QString lineFrom(qint64 start, qint64 maxLength) const override;
+    QString lineAt(qint64 position, qint64 *lineStart) const override;
     void appendText(const QString &text) override;
     qint64 charFromPoint(QPoint) const override { return -1; }
 

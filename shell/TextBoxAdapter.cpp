@@ -119,6 +119,14 @@ QString TextBoxAdapter::lineFrom(qint64 start, qint64 maxLength) const
     return line.mid(start - lineStart, maxLength);
 }
 
+QString TextBoxAdapter::lineAt(qint64 position, qint64 *lineStart) const
+{
+    QTextBlock block = blockAtCrLf(std::max<qint64>(position, 0));
+    if (lineStart)
+        *lineStart = qint64(block.position()) + block.blockNumber();
+    return block.text();
+}
+
 void TextBoxAdapter::appendText(const QString &text)
 {
     QTextCursor c(m_box->document());
@@ -130,5 +138,19 @@ void TextBoxAdapter::appendText(const QString &text)
 qint64 TextBoxAdapter::charFromPoint(QPoint pixel) const
 {
     const QTextCursor c = m_box->cursorForPosition(pixel);
-    return c.isNull() ? -1 : toCrLf(c.position());
+    if (c.isNull())
+        return -1;
+    // Qt gives the boundary between characters nearest the point; the
+    // character under the point is the one before that boundary when the
+    // boundary lies to the right of the point on the same line.
+    int position = c.position();
+    if (position > c.block().position()) {
+        QTextCursor before(c);
+        before.setPosition(position - 1);
+        const QRect at = m_box->cursorRect(c);
+        const QRect left = m_box->cursorRect(before);
+        if (at.left() > pixel.x() && left.top() == at.top())
+            --position;
+    }
+    return toCrLf(position);
 }

@@ -24,6 +24,7 @@ public:
     void setSelection(qint64 start, qint64 length) override;
     QString selectedText() const override;
     QString lineFrom(qint64 start, qint64 maxLength) const override;
+    QString lineAt(qint64 position, qint64 *lineStart) const override;
     void appendText(const QString &text) override;
     qint64 charFromPoint(QPoint pixel) const override;
 

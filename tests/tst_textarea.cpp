@@ -103,6 +103,33 @@ private slots:
         }
     }
 
+    void line_at_data()
+    {
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<qint64>("start");
+        // Text: "one\r\ntwo two\r\nend"
+        QTest::newRow("first line") << qint64(1) << "one" << qint64(0);
+        QTest::newRow("on the CR") << qint64(3) << "one" << qint64(0);
+        QTest::newRow("on the LF") << qint64(4) << "one" << qint64(0);
+        QTest::newRow("start of a line") << qint64(5) << "two two" << qint64(5);
+        QTest::newRow("last line") << qint64(16) << "end" << qint64(14);
+        QTest::newRow("at the end") << qint64(17) << "end" << qint64(14);
+    }
+    void line_at()
+    {
+        QFETCH(qint64, position);
+        QFETCH(QString, line);
+        QFETCH(qint64, start);
+        Areas a;
+        for (TextArea *area : a.all()) {
+            area->setText(QStringLiteral("one\ntwo two\nend"));
+            qint64 lineStart = -1;
+            QCOMPARE(area->lineAt(position, &lineStart), line);
+            QCOMPARE(lineStart, start);
+        }
+    }
+
     void append_places_caret_after_text()
     {
         Areas a;

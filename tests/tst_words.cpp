@@ -1,0 +1,262 @@
+#include "FakeSpeech.h"
+#include "SoundFile.h"
+#include "audio/AudioOutput.h"
+#include "shell/CodePage936.h"
+#include "shell/Lindora1.h"
+#include "speech/FliteSpeech.h"
+#include "words/DictionaryBuilder.h"
+#include "words/WordFinder.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWidgets>
+
+using namespace std::chrono_literals;
+
+// The word under the pointer, and pointing at words in the real edit area
+// with real mouse moves: the dictionary built from the fixture CSV, a small
+// glossary, and a speech stand-in that records what is said.
+class TestWords : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    Lindora11 m_module;
+
+    // A text area whose pointer query answers a fixed index.
+    struct FixedPointArea : StringTextArea
+    {
+        qint64 index = 0;
+        using StringTextArea::StringTextArea;
+        qint64 charFromPoint(QPoint) const override { return index; }
+    };
+
+    Lindora1Services services(SpeechControl *speech, const QString &programDir)
+    {
+        Lindora1Services s;
+        s.folders.programDir = programDir;
+        s.TextToSpeech1 = speech;
+        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        return s;
+    }
+
+    // Moves the pointer onto the character at position (CR LF units) of the edit area.
+    static void pointAt(Lindora1 &window, qint64 position)
+    {
+        auto *edit = window.findChild<QPlainTextEdit *>("RichTextBox1");
+        auto &adapter = static_cast<TextBoxAdapter &>(window.editArea());
+        QTextCursor c(edit->document());
+        c.setPosition(adapter.fromCrLf(position));
+        const QRect r = edit->cursorRect(c);
+        const QPoint at(r.left() + 2, r.center().y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(edit->viewport()->mapToGlobal(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit->viewport(), &move);
+    }
+
+    static QString tip(Lindora1 &window) { return window.findChild<QWidget *>("RichTextBox1")->toolTip(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        qputenv("TMPDIR", m_root.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", m_root.filePath("data").toLocal8Bit());
+        QDir().mkpath(m_root.filePath("program"));
+        QCOMPARE(buildDictionary(LINDORA_TEST_DATA "/ecdict-mini.csv", m_root.filePath("program/ecb.dat")),
+                 qint64(5));
+        QFile master(m_root.filePath("program/tarnel.dat"));
+        QVERIFY(master.open(QIODevice::WriteOnly));
+        master.write(CodePage936::encode(QStringLiteral("\"zoo\",\"动物园；公园\"\r\n\"etc.\",\"等等\"\r\n")));
+    }
+
+    void is_delimiter()
+    {
+        const QString delimiters = QStringLiteral(" ，。：？:,.?-+()[]!/\\_@\r\n");
+        QCOMPARE(delimiters.size(), 22);
+        for (QChar c : delimiters)
+            QVERIFY2(IsDelimiter(c), qPrintable(QString(c)));
+        for (QChar c : QStringLiteral("\t';\"a0你、；！*&#"))
+            QVERIFY2(!IsDelimiter(c), qPrintable(QString(c)));
+    }
+
+    void get_word_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("word before a full stop") << "See the boat." << 9 << "boat";
+        QTest::newRow("last letter before the full stop") << "See the boat." << 11 << "boat";
+        QTest::newRow("the full stop itself") << "See the boat." << 12 << "";
+        QTest::newRow("the space before a word") << "See the boat." << 7 << "";
+        QTest::newRow("one-letter article") << "a cat" << 0 << "";
+        QTest::newRow("pronoun I between spaces") << "so I ran" << 3 << "";
+        QTest::newRow("three-letter word beside it") << "so I ran" << 6 << "ran";
+        QTest::newRow("a Chinese character alone") << "我 and" << 0 << "我";
+        QTest::newRow("Chinese word") << "我们好" << 1 << "我们好";
+        QTest::newRow("contraction") << "I don't know" << 4 << "don't";
+        QTest::newRow("hyphenated, left side") << "well-known" << 1 << "well";
+        QTest::newRow("hyphenated, right side") << "well-known" << 7 << "known";
+        QTest::newRow("hyphenated, one-letter side") << "x-ray" << 0 << "";
+        QTest::newRow("underscore splits") << "snake_case" << 7 << "case";
+        QTest::newRow("tab is inside a word") << "one\ttwo" << 5 << "one\ttwo";
+        QTest::newRow("semicolon is inside a word") << "yes;no" << 1 << "yes;no";
+        QTest::newRow("full-width comma, left") << "cat，dog" << 1 << "cat";
+        QTest::newRow("full-width comma, right") << "cat，dog" << 5 << "dog";
+        QTest::newRow("full-width comma itself") << "cat，dog" << 3 << "";
+        QTest::newRow("word at the very end") << "the end" << 6 << "end";
+        QTest::newRow("position at the end") << "the end" << 7 << "";
+        QTest::newRow("beyond the end") << "the end" << 99 << "";
+        QTest::newRow("negative") << "the end" << -3 << "";
+        QTest::newRow("empty text") << "" << 0 << "";
+        QTest::newRow("on the CR") << "one\ntwo" << 3 << "";
+        QTest::newRow("on the LF") << "one\ntwo" << 4 << "";
+        QTest::newRow("second line") << "one\ntwo" << 5 << "two";
+        QTest::newRow("capitals kept") << "New York" << 5 << "York";
+    }
+    void get_word()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        QFETCH(QString, word);
+        const StringTextArea area(text);
+        QCOMPARE(GetWord(area, position), word);
+    }
+
+    void char_from_point_is_16_bit()
+    {
+        FixedPointArea area(QStringLiteral("word ").repeated(10000));
+        area.index = 32767;
+        QCOMPARE(CharFromPoint(area, {}), qint16(32767));
+        area.index = 32768 + 5;
+        QVERIFY(CharFromPoint(area, {}) < 0);
+        QCOMPARE(GetWord(area, CharFromPoint(area, {})), QString());
+        area.index = 65536 + 6; // the low word only
+        QCOMPARE(CharFromPoint(area, {}), qint16(6));
+    }
+
+    void pointing_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<QStringList>("calls");
+        // Text: "The boat, March Zoo 你好 don't xyzzy zoo etc I"
+        //        0123456789...
+        QTest::newRow("known to the dictionary") << 5 << "boat n. 船; vi. 乘船; vt. 以船运"
+                                                 << QStringList{"SetSpeaker(1)", "Speak(boat)"};
+        QTest::newRow("the comma") << 8 << "" << QStringList{};
+        QTest::newRow("capitalised headword as written") << 10 << "March n. 三月"
+                                                         << QStringList{"SetSpeaker(1)", "Speak(March)"};
+        QTest::newRow("capitalised, glossary in lower case") << 16 << "Zoo 动物园；"
+                                                             << QStringList{"SetSpeaker(1)", "Speak(Zoo)"};
+        QTest::newRow("Chinese word changes nothing") << 21 << "edit area tip" << QStringList{};
+        QTest::newRow("contraction known to neither")
+            << 25 << "未能找到：don't 请用全文翻译（自动使用双字典）。" << QStringList{"SetSpeaker(1)", "Speak(don't)"};
+        QTest::newRow("abbreviation from the glossary") << 41 << "etc 等等" << QStringList{"SetSpeaker(1)", "Speak(etc)"};
+        QTest::newRow("one-letter word at the end") << 45 << "" << QStringList{};
+    }
+    void pointing()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, toolTip);
+        QFETCH(QStringList, calls);
+        FakeSpeech speech;
+        auto window = std::make_unique<Lindora1>(m_module, services(&speech, m_root.filePath("program")));
+        window->load();
+        window->resize(1000, 600);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->editArea().setText(QStringLiteral("The boat, March Zoo 你好 don't xyzzy zoo etc I"));
+        window->findChild<QWidget *>("RichTextBox1")->setToolTip(QStringLiteral("edit area tip"));
+        speech.finish();
+        speech.calls.clear();
+        pointAt(*window, position);
+        QCOMPARE(tip(*window), toolTip);
+        QCOMPARE(speech.calls, calls);
+        if (!toolTip.isEmpty() && !calls.isEmpty()) {
+            // The tooltip follows the pointer: the new text is on screen at once.
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), toolTip);
+        }
+    }
+
+    void moves_during_speech_are_ignored_and_male_voice_chosen()
+    {
+        FakeSpeech speech;
+        Lindora1 window(m_module, services(&speech, m_root.filePath("program")));
+        window.load();
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.editArea().setText(QStringLiteral("boat xyzzy"));
+        speech.finish();
+        pointAt(window, 1);
+        QCOMPARE(speech.calls.last(), QStringLiteral("Speak(boat)"));
+        // Still speaking: moving over another word does nothing.
+        speech.calls.clear();
+        pointAt(window, 7);
+        QVERIFY(speech.calls.isEmpty());
+        QVERIFY(tip(window).startsWith("boat "));
+        // Speech over: the same word again, now with the male speaker.
+        speech.finish();
+        QTest::mouseClick(window.findChild<QRadioButton *>("Option5"), Qt::LeftButton);
+        speech.calls.clear();
+        pointAt(window, 2);
+        QCOMPARE(speech.calls, QStringList({"SetSpeaker(2)", "Speak(boat)"}));
+    }
+
+    void glossary_cache_is_kept_only_for_lower_case()
+    {
+        FakeSpeech speech;
+        Lindora1 window(m_module, services(&speech, m_root.filePath("program")));
+        window.load();
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.editArea().setText(QStringLiteral("zoo Zoo"));
+        speech.finish(); // the greeting
+        pointAt(window, 1);
+        QCOMPARE(tip(window), QStringLiteral("zoo 动物园；"));
+        // With the letter file gone, the lower-case word still answers from
+        // the last lookup; the capitalised one reads the glossary again.
+        const QString z = window.glossary().letterPath(u'z');
+        QVERIFY(QFile::rename(z, z + ".away"));
+        speech.finish();
+        pointAt(window, 1);
+        QCOMPARE(tip(window), QStringLiteral("zoo 动物园；"));
+        speech.finish();
+        pointAt(window, 5);
+        QCOMPARE(tip(window), PointAndTranslate::notFoundText("Zoo"));
+        QVERIFY(QFile::rename(z + ".away", z));
+    }
+
+    void real_dictionary_and_voice()
+    {
+#ifndef LINDORA_BUILD_DIR
+        QSKIP("the dictionary data is built by setup.sh");
+#else
+        const QString sound = m_root.filePath("pointing.raw");
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", sound.toLocal8Bit());
+        qputenv("SDL_DISKAUDIODELAY", "0");
+        AudioOutput audio(60s);
+        FliteSpeech speech(&audio);
+        Lindora1 window(m_module, services(&speech, QStringLiteral(LINDORA_BUILD_DIR)));
+        window.load();
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000); // the greeting
+        window.editArea().setText(QStringLiteral("A small boat sails on the lake."));
+        pointAt(window, 9);
+        QCOMPARE(tip(window), QStringLiteral("boat n. 船; vi. 乘船; vt. 以船运"));
+        QVERIFY(speech.IsSpeaking());
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
+        QVERIFY(SoundFile::read(sound).loud() > 1000);
+        qputenv("SDL_AUDIODRIVER", "dummy");
+#endif
+    }
+};
+
+QTEST_MAIN(TestWords)
+#include "tst_words.moc"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class EcBridge;
+class Glossary;
+class SpeechControl;
+class TextArea;
+
+// What word pointing needs from the window: the edit area's tooltip, the
+// speaker buttons and a chance for pending window events to run.
+class PointingHost
+{
+public:
+    virtual ~PointingHost() = default;
+    virtual void setEditToolTip(const QString &text) = 0;
+    virtual bool femaleSelected() const = 0;
+    virtual void letEventsRun() = 0;
+};
+
+// Speaks the word under the mouse pointer and shows its Chinese meaning in
+// the edit area's tooltip: from the dictionary first, then from the glossary
+// (whose GlossaryWord and GlossaryMeaning also serve as a one-word cache),
+// else a hint to use full-text translation. Moves while speech is heard are
+// ignored. User-interface thread only; nothing here is owned.
+class PointAndTranslate
+{
+public:
+    PointAndTranslate(SpeechControl *speech, EcBridge &dictionary, Glossary &glossary, PointingHost &host)
+        : m_speech(speech), m_dictionary(dictionary), m_glossary(glossary), m_host(host)
+    {
+    }
+
+    // One mouse move over the edit area, at pixel of its viewport.
+    void mouseMove(const TextArea &editArea, QPoint pixel);
+
+    static QString notFoundText(const QString &word)
+    {
+        return QStringLiteral("未能找到：") + word + QStringLiteral(" 请用全文翻译（自动使用双字典）。");
+    }
+
+private:
+    bool chooseSpeaker();
+
+    SpeechControl *m_speech;
+    EcBridge &m_dictionary;
+    Glossary &m_glossary;
+    PointingHost &m_host;
+};
