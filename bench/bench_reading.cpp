@@ -3,7 +3,13 @@
 #include "speech/ReadingEngine.h"
 #include "speech/SpeechControl.h"
 
+#include "words/EcBridge.h"
+#include "words/Glossary.h"
+#include "words/PointAndTranslate.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -76,6 +82,76 @@ static void BM_ReadStep_1MB_OneLine(benchmark::State &state)
     readStepOn(state, text);
 }
 BENCHMARK(BM_ReadStep_1MB_OneLine)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+struct PointHost : PointingHost
+{
+    void setEditToolTip(const QString &) override {}
+    bool femaleSelected() const override { return true; }
+    void letEventsRun() override { QCoreApplication::processEvents(); }
+};
+
+// One mouse move over a word of a real edit area, with the dictionary and
+// glossary that set-up builds.
+void mouseMoveOver(benchmark::State &state, const QString &word, bool glossaryWord)
+{
+    static QTemporaryDir dir;
+    static const bool glossaryReady = [] {
+        QFile::copy(QStringLiteral(LINDORA_BUILD_DIR "/tarnel.dat"), dir.filePath("tarnel.dat"));
+        struct : SplitProgress
+        {
+            void showProgress() override {}
+            void advanceProgress() override {}
+            void finishProgress() override {}
+            void letEventsRun() override {}
+        } quiet;
+        Glossary(dir.path()).SplitGlossary(quiet);
+        return true;
+    }();
+    Q_UNUSED(glossaryReady);
+    EcBridge dictionary;
+    dictionary.setDataFile(QStringLiteral(LINDORA_BUILD_DIR "/ecb.dat"));
+    if (!dictionary.isOpen()) {
+        state.SkipWithError("no ecb.dat: run setup.sh");
+        return;
+    }
+    Glossary glossary(dir.path());
+    QPlainTextEdit edit;
+    edit.resize(800, 300);
+    edit.show();
+    edit.setPlainText(QStringLiteral("Here is the word ") + word + QStringLiteral(" in a line."));
+    TextBoxAdapter area(&edit);
+    QTextCursor c(edit.document());
+    c.setPosition(18);
+    const QPoint at = edit.cursorRect(c).center() + QPoint(2, 0);
+    SilentSpeech speech;
+    PointHost host;
+    PointAndTranslate pointing(&speech, dictionary, glossary, host);
+    for (auto _ : state) {
+        // A capitalised word reads its letter file on every move.
+        glossary.GlossaryWord.clear();
+        pointing.mouseMove(area, at);
+    }
+    dictionary.setWord(word);
+    if (dictionary.Lookup() == glossaryWord)
+        state.SkipWithError("the word does not take the intended path");
+}
+
+} // namespace
+
+static void BM_MouseMove_Dictionary(benchmark::State &state)
+{
+    mouseMoveOver(state, QStringLiteral("boat"), false);
+}
+BENCHMARK(BM_MouseMove_Dictionary)->Unit(benchmark::kMicrosecond);
+
+static void BM_MouseMove_Glossary(benchmark::State &state)
+{
+    // Known to the glossary only, under the letter s (one of the largest files).
+    mouseMoveOver(state, QStringLiteral("Saitama"), true);
+}
+BENCHMARK(BM_MouseMove_Glossary)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
