@@ -4,6 +4,7 @@
 #include "speech/FliteSpeech.h"
 
 #include <QApplication>
+#include <QToolTip>
 
 int main(int argc, char *argv[])
 {
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Lindora"));
     QApplication::setOrganizationName(QStringLiteral("Lindora"));
     installFontSubstitutions();
+    // Meanings in the tooltips are Chinese: large enough to read at a glance.
+    QToolTip::setFont(designFont(SongTi, 11));
 
     AudioOutput audio;
     FliteSpeech speech(&audio);

@@ -1,3 +1,5 @@
+#include "SoundFile.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,51 +10,53 @@
 class TestProgram : public QObject
 {
     Q_OBJECT
+
+    // Starts the program with its temporary and data folders under root and
+    // waits until start-up has written the recording template.
+    static bool start(QProcess &program, const QTemporaryDir &root, const QString &audioDriver,
+                      const QString &soundFile = {})
+    {
+        QDir().mkpath(root.filePath("tmp"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SDL_AUDIODRIVER", audioDriver);
+        if (!soundFile.isEmpty())
+            env.insert("SDL_DISKAUDIOFILE", soundFile);
+        env.insert("TMPDIR", root.filePath("tmp"));
+        env.insert("XDG_DATA_HOME", root.filePath("data"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(LINDORA_BINARY), {});
+        return program.waitForStarted(10000)
+            && QTest::qWaitFor([&] { return QFileInfo(root.filePath("tmp/domo.wav")).size() == 59144; }, 20000);
+    }
+
+    // Asks the program to end, as the desktop does at logout.
+    static void terminate(QProcess &program)
+    {
+        QCOMPARE(program.state(), QProcess::Running);
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
 private slots:
     void start_greet_and_close()
     {
         QTemporaryDir root;
         QVERIFY(root.isValid());
         QDir().mkpath(root.filePath("tmp"));
-        const QString soundFile = root.filePath("sound.raw");
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("SDL_AUDIODRIVER", "disk");
-        env.insert("SDL_DISKAUDIOFILE", soundFile);
-        env.insert("TMPDIR", root.filePath("tmp"));
-        env.insert("XDG_DATA_HOME", root.filePath("data"));
-
         QFile foreign(root.filePath("tmp/not-ours.tmp"));
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.close();
 
+        const QString soundFile = root.filePath("sound.raw");
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(LINDORA_BINARY), {});
-        QVERIFY(program.waitForStarted(10000));
-
-        // Start-up has run when the template is written and the greeting sounds.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(root.filePath("tmp/domo.wav")).size() == 59144, 20000);
-        auto loudSamples = [&] {
-            QFile f(soundFile);
-            if (!f.open(QIODevice::ReadOnly))
-                return 0;
-            const QByteArray bytes = f.readAll();
-            int loud = 0;
-            for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-                if (std::abs(qFromLittleEndian<qint16>(bytes.constData() + i)) > 1000)
-                    ++loud;
-            return loud;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(loudSamples() > 1000, 20000);
-        QCOMPARE(program.state(), QProcess::Running);
-
-        ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(program.waitForFinished(20000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(start(program, root, "disk", soundFile));
+        // The greeting sounds.
+        QTRY_VERIFY_WITH_TIMEOUT(SoundFile::read(soundFile).loud() > 1000, 20000);
+        terminate(program);
         QVERIFY(QFile::exists(root.filePath("tmp/not-ours.tmp")));
         QVERIFY(QFile::exists(root.filePath("tmp/domo.wav")));
     }
@@ -60,24 +64,10 @@ private slots:
     void runs_silent_without_a_sound_device()
     {
         QTemporaryDir root;
-        QDir().mkpath(root.filePath("tmp"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("SDL_AUDIODRIVER", "no-such-driver");
-        env.insert("TMPDIR", root.filePath("tmp"));
-        env.insert("XDG_DATA_HOME", root.filePath("data"));
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(LINDORA_BINARY), {});
-        QVERIFY(program.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(root.filePath("tmp/domo.wav")).size() == 59144, 20000);
+        QVERIFY(start(program, root, "no-such-driver"));
         QTest::qWait(500);
-        QCOMPARE(program.state(), QProcess::Running);
-        ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(program.waitForFinished(20000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        terminate(program);
     }
 };
 

@@ -54,6 +54,22 @@ class TestWords : public QObject
         QApplication::sendEvent(edit->viewport(), &move);
     }
 
+    // The main window with the fixture dictionary and glossary, loaded and
+    // on screen, its greeting over.
+    std::unique_ptr<Lindora1> openWindow(FakeSpeech &speech, const QString &text)
+    {
+        auto window = std::make_unique<Lindora1>(m_module, services(&speech, m_root.filePath("program")));
+        window->load();
+        window->resize(1000, 600);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        window->editArea().setText(text);
+        speech.finish();
+        speech.calls.clear();
+        return window;
+    }
+
     static QString tip(Lindora1 &window) { return window.findChild<QWidget *>("RichTextBox1")->toolTip(); }
 
 private slots:
@@ -161,15 +177,9 @@ private slots:
         QFETCH(QString, toolTip);
         QFETCH(QStringList, calls);
         FakeSpeech speech;
-        auto window = std::make_unique<Lindora1>(m_module, services(&speech, m_root.filePath("program")));
-        window->load();
-        window->resize(1000, 600);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->editArea().setText(QStringLiteral("The boat, March Zoo 你好 don't xyzzy zoo etc I"));
+        auto window = openWindow(speech, QStringLiteral("The boat, March Zoo 你好 don't xyzzy zoo etc I"));
+        QVERIFY(window);
         window->findChild<QWidget *>("RichTextBox1")->setToolTip(QStringLiteral("edit area tip"));
-        speech.finish();
-        speech.calls.clear();
         pointAt(*window, position);
         QCOMPARE(tip(*window), toolTip);
         QCOMPARE(speech.calls, calls);
@@ -183,13 +193,9 @@ private slots:
     void moves_during_speech_are_ignored_and_male_voice_chosen()
     {
         FakeSpeech speech;
-        Lindora1 window(m_module, services(&speech, m_root.filePath("program")));
-        window.load();
-        window.resize(1000, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.editArea().setText(QStringLiteral("boat xyzzy"));
-        speech.finish();
+        auto opened = openWindow(speech, QStringLiteral("boat xyzzy"));
+        QVERIFY(opened);
+        Lindora1 &window = *opened;
         pointAt(window, 1);
         QCOMPARE(speech.calls.last(), QStringLiteral("Speak(boat)"));
         // Still speaking: moving over another word does nothing.
@@ -208,13 +214,9 @@ private slots:
     void glossary_cache_is_kept_only_for_lower_case()
     {
         FakeSpeech speech;
-        Lindora1 window(m_module, services(&speech, m_root.filePath("program")));
-        window.load();
-        window.resize(1000, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.editArea().setText(QStringLiteral("zoo Zoo"));
-        speech.finish(); // the greeting
+        auto opened = openWindow(speech, QStringLiteral("zoo Zoo"));
+        QVERIFY(opened);
+        Lindora1 &window = *opened;
         pointAt(window, 1);
         QCOMPARE(tip(window), QStringLiteral("zoo 动物园；"));
         // With the letter file gone, the lower-case word still answers from
