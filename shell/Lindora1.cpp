@@ -39,6 +39,7 @@ Lindora1::Lindora1(Lindora11 &module, Lindora1Services services, QWidget *parent
     , m_readArea(m_read)
 {
     setObjectName(QStringLiteral("Lindora1"));
+    setWindowIcon(programIcon());
     setFont(designFont(SongTi, 15.75, true));
     // Children built above keep the fonts they were given.
     resize(twipsToPixels(13215), twipsToPixels(8925));

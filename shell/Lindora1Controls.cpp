@@ -3,6 +3,8 @@
 #include "shell/Fonts.h"
 
 #include <QFrame>
+#include <QIcon>
+#include <QPainterPath>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListWidget>
@@ -246,4 +248,33 @@ void buildLindora1Controls(QWidget *form)
     buildLeftPanel(form);
     buildRecorderFrame(form);
     buildRightArea(form);
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = size / 64.0;
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(4 * s, 4 * s, 56 * s, 44 * s), 12 * s, 12 * s);
+        bubble.moveTo(16 * s, 46 * s);
+        bubble.lineTo(12 * s, 60 * s);
+        bubble.lineTo(30 * s, 46 * s);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 96, 64));
+        p.drawPath(bubble.simplified());
+        p.setPen(Qt::white);
+        p.setFont(designFont(Arial, 0.1, true));
+        QFont font = p.font();
+        font.setPixelSize(int(34 * s));
+        p.setFont(font);
+        p.drawText(QRectF(4 * s, 4 * s, 56 * s, 44 * s), Qt::AlignCenter, QStringLiteral("L"));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

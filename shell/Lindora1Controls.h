@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+class QIcon;
 class QWidget;
 
 // Twips (the design unit of the window) to pixels, at 15 twips to a pixel.
@@ -19,3 +20,6 @@ inline QRect twipsRect(int left, int top, int width, int height)
 // its design name as object name, caption, tooltip, font, colours and initial
 // state. Handlers are bound afterwards by name.
 void buildLindora1Controls(QWidget *form);
+
+// The program's window icon: a speech bubble with the letter L.
+QIcon programIcon();

@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -13,6 +14,12 @@ std::unique_ptr<Lindora1> Main(Lindora11 &module, Lindora1Services services)
     module.reset();
     auto window = std::make_unique<Lindora1>(module, std::move(services));
     window->load();
+    // Restored, the window sits in the middle of the screen.
+    if (const QScreen *screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
     window->showMaximized();
     return window;
 }
