@@ -24,13 +24,16 @@ class TestSpeech : public QObject
     {
         const QString path = m_dir.filePath(QStringLiteral("sound%1.raw").arg(++m_files));
         qputenv("SDL_DISKAUDIOFILE", path.toLocal8Bit());
-        AudioOutput out(0ms);
-        FliteSpeech speech(&out);
-        speech.SetSpeed(speed);
-        speech.SetSpeaker(speaker);
-        speech.Speak(text);
-        if (!QTest::qWaitFor([&] { return speech.IsSpeaking() == 0; }, 30000))
-            return {};
+        {
+            AudioOutput out(0ms);
+            FliteSpeech speech(&out);
+            speech.SetSpeed(speed);
+            speech.SetSpeaker(speaker);
+            speech.Speak(text);
+            if (!QTest::qWaitFor([&] { return speech.IsSpeaking() == 0; }, 30000))
+                return {};
+        }
+        // The device is closed: everything it wrote is in the file.
         return SoundFile::read(path);
     }
 
@@ -62,11 +65,13 @@ private slots:
     {
         const QString path = m_dir.filePath("queued.raw");
         qputenv("SDL_DISKAUDIOFILE", path.toLocal8Bit());
-        AudioOutput out(0ms);
-        FliteSpeech speech(&out);
-        speech.Speak(QStringLiteral("One"));
-        speech.Speak(QStringLiteral("Two three four five six"));
-        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
+        {
+            AudioOutput out(0ms);
+            FliteSpeech speech(&out);
+            speech.Speak(QStringLiteral("One"));
+            speech.Speak(QStringLiteral("Two three four five six"));
+            QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
+        }
         const int both = SoundFile::read(path).loud();
         QVERIFY(both > speakToFile(QStringLiteral("Two three four five six"), 150, 1).loud());
     }

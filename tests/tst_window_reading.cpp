@@ -74,6 +74,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
         const int heardOnce = SoundFile::read(soundPath).loud();
         QVERIFY2(heardOnce > 16000, qPrintable(QString::number(heardOnce)));
+        const quint64 playedOnce = audio.samplesPlayed();
 
         // Repeat: the walk comes round to the first line again; stop ends it.
         QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
@@ -84,7 +85,9 @@ private slots:
         QVERIFY(!window.timer(6)->isActive());
         QCOMPARE(speech.IsSpeaking(), 0);
         QCOMPARE(window.editArea().selLength(), qint64(0));
-        QVERIFY(SoundFile::read(soundPath).loud() > heardOnce);
+        // The device file is written through a buffer; the count of samples
+        // the device took is exact.
+        QVERIFY(audio.samplesPlayed() > playedOnce);
 
         // Clear.
         QTest::mouseClick(child<QPushButton>(window, "Command6"), Qt::LeftButton);
