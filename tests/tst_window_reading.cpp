@@ -77,6 +77,7 @@ private slots:
         const quint64 playedOnce = audio.samplesPlayed();
 
         // Repeat: the walk comes round to the first line again; stop ends it.
+        read->clear();
         QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
         QVERIFY(window.timer(6)->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(read->toPlainText(), QStringLiteral("See [you] later."), 30000);
