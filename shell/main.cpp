@@ -10,7 +10,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lindora"));
-    QApplication::setOrganizationName(QStringLiteral("Lindora"));
     installFontSubstitutions();
     // Meanings in the tooltips are Chinese: large enough to read at a glance.
     QToolTip::setFont(designFont(SongTi, 11));

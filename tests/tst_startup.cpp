@@ -47,7 +47,6 @@ private slots:
         qputenv("TMPDIR", m_temp.toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_data.toLocal8Bit());
         QCoreApplication::setApplicationName(QStringLiteral("Lindora"));
-        QCoreApplication::setOrganizationName(QStringLiteral("Lindora"));
     }
 
     void first_start_makes_folders_fields_and_template()
