@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -40,6 +39,10 @@ Lindora1::Lindora1(Lindora11 &module, Lindora1Services services, QWidget *parent
 {
     setObjectName(QStringLiteral("Lindora1"));
     setWindowIcon(programIcon());
+    m_speedBar = findChild<QScrollBar *>(QStringLiteral("HScroll1"));
+    m_female = findChild<QAbstractButton *>(QStringLiteral("Option4"));
+    m_splitter = findChild<QWidget *>(QStringLiteral("Image7"));
+    m_underEdit = findChild<QWidget *>(QStringLiteral("Image6"));
     setFont(designFont(SongTi, 15.75, true));
     // Children built above keep the fonts they were given.
     resize(twipsToPixels(13215), twipsToPixels(8925));
@@ -108,15 +111,14 @@ void Lindora1::bindHandlers()
     onClick("Option5", [this] { speakerChosen(2); });
     connect(timer(5), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Once); });
     connect(timer(6), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Repeat); });
-    connect(findChild<QScrollBar *>(QStringLiteral("HScroll1")), &QScrollBar::valueChanged, this,
-            &Lindora1::speedChanged);
+    connect(m_speedBar, &QScrollBar::valueChanged, this, &Lindora1::speedChanged);
 
     // Key presses and mouse releases of the text areas, and the splitter's drag.
     m_edit->installEventFilter(this);
     m_edit->viewport()->installEventFilter(this);
     m_edit->viewport()->setMouseTracking(true);
     m_read->viewport()->installEventFilter(this);
-    findChild<QWidget *>(QStringLiteral("Image7"))->installEventFilter(this);
+    m_splitter->installEventFilter(this);
 }
 
 void Lindora1::speedChanged(int value)
@@ -161,21 +163,20 @@ bool Lindora1::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched->objectName() == QStringLiteral("Image7"))
+    if (watched == m_splitter)
         return splitterEvent(event);
     return QWidget::eventFilter(watched, event);
 }
 
 bool Lindora1::splitterEvent(QEvent *event)
 {
-    auto *splitter = findChild<QWidget *>(QStringLiteral("Image7"));
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->buttons() != Qt::LeftButton || !m_places.Image7 || !m_places.Text6 || !m_places.RichTextBox1)
             return false;
         setCursor(Qt::SizeVerCursor);
-        splitter->setCursor(Qt::SizeVerCursor);
+        m_splitter->setCursor(Qt::SizeVerCursor);
         const int y = int(e->position().y() * 15);
         const RightAreaPlaces dragged =
             placesForDrag(*m_places.Image7, *m_places.Text6, *m_places.RichTextBox1, y, height() * 15);
@@ -193,8 +194,7 @@ bool Lindora1::splitterEvent(QEvent *event)
 void Lindora1::restoreArrow()
 {
     unsetCursor();
-    if (auto *splitter = findChild<QWidget *>(QStringLiteral("Image7")))
-        splitter->unsetCursor();
+    m_splitter->unsetCursor();
 }
 
 void Lindora1::mousePressEvent(QMouseEvent *event)
@@ -210,12 +210,12 @@ void Lindora1::mousePressEvent(QMouseEvent *event)
 
 int Lindora1::speedValue() const
 {
-    return findChild<QScrollBar *>(QStringLiteral("HScroll1"))->value();
+    return m_speedBar->value();
 }
 
 bool Lindora1::femaleSelected() const
 {
-    return findChild<QRadioButton *>(QStringLiteral("Option4"))->isChecked();
+    return m_female->isChecked();
 }
 
 void Lindora1::repaintEditArea()
@@ -302,15 +302,13 @@ void Lindora1::load()
     }
     // 14.
     ReadUserName();
-    auto *speed = findChild<QScrollBar *>(QStringLiteral("HScroll1"));
-    if (speech && speed) {
+    if (speech) {
         // 15., 16.
-        speech->SetSpeed(speed->value());
+        speech->SetSpeed(m_speedBar->value());
         speech->SetParameter56(220);
     }
     // 17.
-    if (speed && speed->value() != 0)
-        timer(3)->setInterval(int(RoundHalfEven(60000.0 / speed->value())));
+    timer(3)->setInterval(int(RoundHalfEven(60000.0 / m_speedBar->value())));
     // 18.
     if (speech)
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
@@ -361,17 +359,16 @@ void Lindora1::applyPlaces(const RightAreaPlaces &places)
 {
     // A place left empty (it would have a negative size) is skipped: that
     // control keeps its previous place.
-    auto apply = [this](const std::optional<QRect> &twips, std::optional<QRect> &kept, const char *name) {
+    auto apply = [](const std::optional<QRect> &twips, std::optional<QRect> &kept, QWidget *w) {
         if (!twips)
             return;
         kept = twips;
-        if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
-            w->setGeometry(twipsRect(twips->left(), twips->top(), twips->width(), twips->height()));
+        w->setGeometry(twipsRect(twips->left(), twips->top(), twips->width(), twips->height()));
     };
-    apply(places.Text6, m_places.Text6, "Text6");
-    apply(places.RichTextBox1, m_places.RichTextBox1, "RichTextBox1");
-    apply(places.Image7, m_places.Image7, "Image7");
-    apply(places.Image6, m_places.Image6, "Image6");
+    apply(places.Text6, m_places.Text6, m_read);
+    apply(places.RichTextBox1, m_places.RichTextBox1, m_edit);
+    apply(places.Image7, m_places.Image7, m_splitter);
+    apply(places.Image6, m_places.Image6, m_underEdit);
 }
 
 void Lindora1::paintEvent(QPaintEvent *)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
@@ -106,6 +107,11 @@ private:
     StateFields m_fields;
     QPlainTextEdit *m_edit;
     QPlainTextEdit *m_read;
+    // Controls that mouse moves and timer ticks read, found once by name.
+    QScrollBar *m_speedBar = nullptr;
+    QAbstractButton *m_female = nullptr;
+    QWidget *m_splitter = nullptr;
+    QWidget *m_underEdit = nullptr;
     TextBoxAdapter m_editArea;
     TextBoxAdapter m_readArea;
     OwnTempFiles m_tempFiles;
