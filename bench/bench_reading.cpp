@@ -99,13 +99,7 @@ void mouseMoveOver(benchmark::State &state, const QString &word, bool glossaryWo
     static QTemporaryDir dir;
     static const bool glossaryReady = [] {
         QFile::copy(QStringLiteral(LINDORA_BUILD_DIR "/tarnel.dat"), dir.filePath("tarnel.dat"));
-        struct : SplitProgress
-        {
-            void showProgress() override {}
-            void advanceProgress() override {}
-            void finishProgress() override {}
-            void letEventsRun() override {}
-        } quiet;
+        QuietSplitProgress quiet;
         Glossary(dir.path()).SplitGlossary(quiet);
         return true;
     }();

@@ -13,14 +13,6 @@ namespace {
 
 const QString DataDir = QStringLiteral(LINDORA_BUILD_DIR);
 
-struct NoProgress : SplitProgress
-{
-    void showProgress() override {}
-    void advanceProgress() override {}
-    void finishProgress() override {}
-    void letEventsRun() override {}
-};
-
 // The glossary split once into a folder of the benchmark's own.
 const QString &splitFolder()
 {
@@ -28,7 +20,7 @@ const QString &splitFolder()
     static const bool done = [] {
         QFile::copy(DataDir + "/tarnel.dat", dir.filePath("tarnel.dat"));
         Glossary g(dir.path());
-        NoProgress p;
+        QuietSplitProgress p;
         g.SplitGlossary(p);
         return true;
     }();
@@ -89,7 +81,7 @@ static void BM_SplitGlossary(benchmark::State &state)
         QTemporaryDir dir;
         QFile::copy(DataDir + "/tarnel.dat", dir.filePath("tarnel.dat"));
         Glossary g(dir.path());
-        NoProgress p;
+        QuietSplitProgress p;
         state.ResumeTiming();
         g.SplitGlossary(p);
     }

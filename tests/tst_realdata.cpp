@@ -9,14 +9,6 @@ class TestRealData : public QObject
 {
     Q_OBJECT
 
-    struct NoProgress : SplitProgress
-    {
-        void showProgress() override {}
-        void advanceProgress() override {}
-        void finishProgress() override {}
-        void letEventsRun() override {}
-    };
-
 private slots:
     void dictionary_data()
     {
@@ -59,7 +51,7 @@ private slots:
         if (!split) {
             QVERIFY(QFile::copy(LINDORA_BUILD_DIR "/tarnel.dat", dir.filePath("tarnel.dat")));
             Glossary g(dir.path());
-            NoProgress progress;
+            QuietSplitProgress progress;
             g.SplitGlossary(progress);
             split = true;
         }

@@ -47,6 +47,16 @@ public:
     virtual void letEventsRun() = 0;    // pending window events may run here
 };
 
+// A split that reports to nobody: for tools and measurements.
+class QuietSplitProgress : public SplitProgress
+{
+public:
+    void showProgress() override {}
+    void advanceProgress() override {}
+    void finishProgress() override {}
+    void letEventsRun() override {}
+};
+
 // The program's own English-to-Chinese glossary: a master file "tarnel.dat"
 // in the program's data folder, split once into letter files "tarnel/A.dat"
 // to "tarnel/Z.dat" (upper-case names, keys in lower case), and searched one
