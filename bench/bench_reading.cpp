@@ -1,4 +1,4 @@
-#include "shell/StateFields.h"
+#include "base/StateFields.h"
 #include "shell/TextBoxAdapter.h"
 #include "speech/ReadingEngine.h"
 #include "speech/SpeechControl.h"

@@ -269,30 +269,22 @@ void Lindora1::stopTranslation()
 void Lindora1::load()
 {
     SpeechControl *speech = m_services.TextToSpeech1;
-    // 1.
     m_dictionary.setDataFile(m_services.folders.dictionaryFile());
-    // 2.
     setWindowTitle(Lindora11::startupCaption());
-    // 3.
+    // The temporary and data folders.
     m_fields.Text11 = QDir::cleanPath(QDir::tempPath());
-    // 4.
     m_fields.Text4 = SystemDirectory().value_or(QString());
-    // 5.
     QCoreApplication::processEvents();
-    // 6.
     m_edit->setFont(designFont(Arial, 16, false));
-    // 7.
+    // Music and Textfile, and the recording template.
     m_services.folders.createWorkFolders();
-    // 8.
     WriteDemoWave(m_fields.Text11 + QStringLiteral("/domo.wav"));
-    // 9.
     QCoreApplication::processEvents();
-    // 10. The media device's settings join with the recorder.
-    // 11.
+    // The media device's settings join with the recorder.
     if (auto *download = findChild<QLabel *>(QStringLiteral("Image3")))
         download->show();
-    // 12. The animated character window joins with its own work.
-    // 13.
+    // The animated character window joins with its own work.
+    // The glossary master is copied in on first use and split into letter files.
     m_glossary.setFolder(m_fields.Text4);
     if (!m_fields.Text4.isEmpty() && !QFile::exists(m_glossary.masterPath()))
         QFile::copy(m_services.folders.glossarySource(), m_glossary.masterPath());
@@ -300,16 +292,13 @@ void Lindora1::load()
         Form1Progress progress;
         m_glossary.SplitGlossary(progress);
     }
-    // 14.
     ReadUserName();
     if (speech) {
-        // 15., 16.
         speech->SetSpeed(m_speedBar->value());
         speech->SetParameter56(220);
     }
-    // 17.
     timer(3)->setInterval(int(RoundHalfEven(60000.0 / m_speedBar->value())));
-    // 18.
+    // The greeting.
     if (speech)
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/Lindora11.h"
-#include "shell/OwnTempFiles.h"
-#include "shell/ProgramFolders.h"
-#include "shell/StateFields.h"
-#include "shell/Layout.h"
+#include "base/Lindora11.h"
+#include "base/OwnTempFiles.h"
+#include "base/ProgramFolders.h"
+#include "base/StateFields.h"
+#include "base/Layout.h"
 #include "shell/TextBoxAdapter.h"
 #include "speech/ReadingEngine.h"
 #include "words/EcBridge.h"

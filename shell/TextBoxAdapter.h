@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TextArea.h"
+#include "base/TextArea.h"
 
 class QPlainTextEdit;
 class QTextBlock;

@@ -1,8 +1,8 @@
 #include "speech/ReadingEngine.h"
 
-#include "shell/CodePage936.h"
-#include "shell/StateFields.h"
-#include "shell/TextArea.h"
+#include "base/CodePage936.h"
+#include "base/StateFields.h"
+#include "base/TextArea.h"
 #include "speech/SpeechControl.h"
 
 #include <QTimer>
@@ -35,7 +35,7 @@ QString ReadingEngine::SpeakableText(const QString &s)
 
 bool ReadingEngine::StartReading(Mode mode)
 {
-    // 1. Silence first. Without a speech control there is nothing to read with.
+    // Silence first. Without a speech control there is nothing to read with.
     QString failure;
     if (!m_speech) {
         failure = QStringLiteral("没有语音引擎。");
@@ -49,17 +49,16 @@ bool ReadingEngine::StartReading(Mode mode)
     }
     // A reading takes the walk fields over from a running translation.
     m_host.stopTranslation();
-    // 2.
+    // Nothing selected reads the whole text.
     if (m_edit.selLength() == 0)
         m_edit.setSelection(0, m_edit.length());
-    // 3.
+    // The region: position and working length, and their saved copies.
     const QString start = StateFields::text(m_edit.selStart());
     const QString length = StateFields::text(m_edit.selLength());
     m_fields.Text7 = start;
     m_fields.Text9 = start;
     m_fields.Text8 = length;
     m_fields.Text10 = length;
-    // 5.
     if (mode == Mode::Once) {
         m_timer6->stop();
         m_timer5->start();
@@ -72,33 +71,28 @@ bool ReadingEngine::StartReading(Mode mode)
 
 void ReadingEngine::ReadStep(Mode mode)
 {
-    // 1.
+    // The next unit waits until the last one has been spoken.
     if (m_speech && m_speech->IsSpeaking())
         return;
     const qint64 position = StateFields::number(m_fields.Text7);
     const qint64 working = StateFields::number(m_fields.Text8);
-    // 2., 3. The unit: from the position, at most the working length, cut just
+    // The unit: from the position, at most the working length, cut just
     // after the first line feed. Only one line of the text is looked at.
     const QString unit = m_edit.lineFrom(position, working);
     m_edit.setSelection(position, unit.size());
     m_host.repaintEditArea();
-    // 4.
+    // A unit of one blank is highlighted but not spoken.
     if (unit != QStringLiteral(" ")) {
-        // 5.
         if (m_speech)
             m_speech->SetSpeed(m_host.speedValue());
-        // 6.
         m_read.setText(unit);
-        // 7.
         if (m_speech) {
             m_speech->SetSpeaker(m_host.femaleSelected() ? 1 : 2);
             m_speech->Speak(SpeakableText(unit));
         }
     }
-    // 8.
     const qint64 next = position + unit.size();
     m_fields.Text7 = StateFields::text(next);
-    // 9.
     const qint64 regionEnd = StateFields::number(m_fields.Text9) + working;
     // When the text was shortened under the walk so that nothing is left at
     // the position, the pass is over too: otherwise it would tick on forever
@@ -109,7 +103,6 @@ void ReadingEngine::ReadStep(Mode mode)
             m_speech->StopSpeaking();
         return;
     }
-    // 10.
     endPass(mode);
 }
 

@@ -1,6 +1,6 @@
 #include "speech/TypingEcho.h"
 
-#include "shell/CodePage936.h"
+#include "base/CodePage936.h"
 #include "speech/ReadingEngine.h"
 #include "speech/SpeechControl.h"
 

@@ -1,6 +1,6 @@
 #include "FakeSpeech.h"
-#include "shell/StateFields.h"
-#include "shell/TextArea.h"
+#include "base/StateFields.h"
+#include "base/TextArea.h"
 #include "speech/ReadingEngine.h"
 #include "speech/TypingEcho.h"
 

@@ -1,5 +1,5 @@
 #include "FakeSpeech.h"
-#include "shell/CodePage936.h"
+#include "base/CodePage936.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1.h"
 #include "shell/Main.h"

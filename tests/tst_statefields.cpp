@@ -1,5 +1,5 @@
-#include "shell/Lindora11.h"
-#include "shell/StateFields.h"
+#include "base/Lindora11.h"
+#include "base/StateFields.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "FakeSpeech.h"
 #include "SoundFile.h"
 #include "audio/AudioOutput.h"
-#include "shell/CodePage936.h"
+#include "base/CodePage936.h"
 #include "shell/Lindora1.h"
 #include "speech/FliteSpeech.h"
 #include "words/DictionaryBuilder.h"

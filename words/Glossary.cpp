@@ -1,6 +1,6 @@
 #include "words/Glossary.h"
 
-#include "shell/CodePage936.h"
+#include "base/CodePage936.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,14 +84,13 @@ void Glossary::SplitGlossary(SplitProgress &progress)
         progress.finishProgress();
         return;
     }
-    // 1.
+    // The letter files' folder.
     if (!QDir(letterFolder()).exists())
         QDir().mkpath(letterFolder());
-    // 2.
+    // Split only when there is a master and the last letter file is missing.
     if (QFile::exists(masterPath()) && !QFile::exists(letterPath(u'z'))) {
-        // 3.
         progress.showProgress();
-        // 4.
+        // One pass over the master per letter, appending that letter's keys.
         for (char letter = 'a'; letter <= 'z'; ++letter) {
             QFile out(letterPath(QChar(letter)));
             const bool writable = out.open(QIODevice::Append);
@@ -115,28 +114,26 @@ void Glossary::SplitGlossary(SplitProgress &progress)
             out.close();
         }
     }
-    // 5.
     progress.finishProgress();
 }
 
 void Glossary::c2e()
 {
-    // 1.
+    // Not found leaves the meaning equal to the word.
     GlossaryMeaning = GlossaryWord;
-    // 2.
     if (GlossaryWord.isEmpty())
         return;
     const QString path = letterPath(GlossaryWord.at(0));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
-    // 3. Keys are compared as code page 936 bytes; only a key of the right
+    // Keys are compared as code page 936 bytes; only a key of the right
     // length is decoded and compared without regard to case.
     const QString word = GlossaryWord.toLower();
     const QString abbreviation = word + u'.';
     const qsizetype wordBytes = CodePage936::encode(word).size();
     const QByteArray data = file.readAll();
-    file.close(); // 5.
+    file.close();
     SequentialReader reader(data);
     GlossaryRecord record;
     while (reader.nextRecord(record)) {
@@ -144,7 +141,7 @@ void Glossary::c2e()
             continue;
         const QString key = CodePage936::decode(record.key).toLower();
         if (key == word || key == abbreviation) {
-            // 4.
+            // The first match wins; its first sense is the meaning.
             GlossaryMeaning = firstSense(CodePage936::decode(record.meaning));
             return;
         }

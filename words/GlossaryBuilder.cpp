@@ -1,6 +1,6 @@
 #include "words/GlossaryBuilder.h"
 
-#include "shell/CodePage936.h"
+#include "base/CodePage936.h"
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
 

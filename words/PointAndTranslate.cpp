@@ -28,20 +28,20 @@ bool PointAndTranslate::chooseSpeaker()
 
 void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
 {
-    // 1.
+    // A word is not looked up while speech is still sounding.
     if (m_speech && m_speech->IsSpeaking())
         return;
-    // 2.
+    // The word under the pointer, without surrounding blanks.
     const QString w = trimSpaces(GetWord(editArea, CharFromPoint(editArea, pixel)));
-    // 3.
+    // Nothing to explain: the tooltip goes away.
     if (w.isEmpty()) {
         m_host.setEditToolTip(QString());
         return;
     }
-    // 4. Chinese text is left alone.
+    // Chinese text is left alone.
     if (w[0].unicode() > 127)
         return;
-    // 5., 6.
+    // The dictionary first; a word it knows is shown and spoken.
     m_dictionary.setWord(w);
     if (m_dictionary.Lookup()) {
         m_host.setEditToolTip(w + u' ' + m_dictionary.Meaning());
@@ -49,16 +49,16 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
             m_speech->Speak(w);
         return;
     }
-    // 7.1 The glossary is read again unless the last lookup was this very
+    // Then the glossary. It is read again unless the last lookup was this very
     // word written in lower case.
     if (w != m_glossary.GlossaryWord) {
         m_glossary.GlossaryWord = w.toLower();
         m_glossary.c2e();
     }
-    // 7.2
+    // Let the window repaint before the result is shown.
     m_host.letEventsRun();
     if (m_glossary.GlossaryMeaning != m_glossary.GlossaryWord) {
-        // 7.3
+        // A glossary meaning: shown, and spoken unless speech began meanwhile.
         m_host.setEditToolTip(w + u' ' + m_glossary.GlossaryMeaning);
         if (m_speech && m_speech->IsSpeaking())
             return;
@@ -68,7 +68,7 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
         m_speech->Speak(w);
         return;
     }
-    // 7.4
+    // Known to neither: the not-found hint, and the word is still spoken.
     m_host.setEditToolTip(notFoundText(w));
     if (chooseSpeaker())
         m_speech->Speak(w);

@@ -1,6 +1,6 @@
 #include "words/WordFinder.h"
 
-#include "shell/TextArea.h"
+#include "base/TextArea.h"
 
 bool IsDelimiter(QChar c)
 {

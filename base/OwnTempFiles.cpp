@@ -1,4 +1,4 @@
-#include "shell/OwnTempFiles.h"
+#include "base/OwnTempFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "shell/Layout.h"
+#include "base/Layout.h"
 
-#include "shell/Lindora11.h"
+#include "base/Lindora11.h"
 
 namespace {
 std::optional<QRect> box(int left, int top, int width, int height)

@@ -1,4 +1,4 @@
-#include "shell/ProgramFolders.h"
+#include "base/ProgramFolders.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "shell/CodePage936.h"
+#include "base/CodePage936.h"
 
 #include <bitset>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "shell/Lindora11.h"
+#include "base/Lindora11.h"
 
-#include "shell/TextArea.h"
+#include "base/TextArea.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/TextArea.h"
+#include "base/TextArea.h"
 
 #include <algorithm>
 
