@@ -314,6 +314,11 @@ void Lindora1::ReadUserName()
     box.exec();
 }
 
+void Lindora1::mediaCommand(const QString &)
+{
+    // The media device joins with the recorder.
+}
+
 void Lindora1::closeEvent(QCloseEvent *event)
 {
     event->accept();

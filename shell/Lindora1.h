@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Lindora11.h"
+#include "documents/DocumentBox.h"
 #include "base/OwnTempFiles.h"
 #include "base/ProgramFolders.h"
 #include "base/StateFields.h"
@@ -55,6 +56,8 @@ public:
     const RightAreaPlaces &rightAreaPlaces() const { return m_places; }
     TextArea &editArea() { return m_editArea; }
     TextArea &readArea() { return m_readArea; }
+    // The hidden document box RichTextBox2.
+    DocumentBox &RichTextBox2() { return m_RichTextBox2; }
     OwnTempFiles &ownTempFiles() { return m_tempFiles; }
     const Lindora1Services &services() const { return m_services; }
 
@@ -64,6 +67,10 @@ public:
     static QString programTitle() { return QStringLiteral("Lindora"); }
 
     void ReadUserName();
+
+    // Sends a command string ("Stop", "Close", ...) to the media device
+    // MMControl1; a command that fails is ignored.
+    void mediaCommand(const QString &command);
 
 signals:
     // The window was closed: the program ends, with every other window.
@@ -114,6 +121,7 @@ private:
     QWidget *m_underEdit = nullptr;
     TextBoxAdapter m_editArea;
     TextBoxAdapter m_readArea;
+    DocumentBox m_RichTextBox2;
     OwnTempFiles m_tempFiles;
     EcBridge m_dictionary;
     Glossary m_glossary;
