@@ -26,6 +26,7 @@ class QTimer;
 class SkinCommands;
 class SpeechControl;
 class DesktopLauncher;
+class TranslationBinder;
 
 // What the main window is handed by the program's entry routine: the engines
 // it drives and the places it works in. Tests hand it their own folders.
@@ -130,6 +131,7 @@ private:
     Glossary m_glossary;
     std::unique_ptr<ReadingEngine> m_reading;
     std::unique_ptr<PointAndTranslate> m_pointing;
+    std::unique_ptr<TranslationBinder> m_translation;
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
     SkinCommands *m_skin = nullptr; // a child of the window
