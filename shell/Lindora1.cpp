@@ -3,6 +3,7 @@
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
+#include "shell/TranslationBinder.h"
 #include "speech/SpeechControl.h"
 #include "speech/TypingEcho.h"
 
@@ -99,6 +100,7 @@ void Lindora1::bindHandlers()
                                                 timer(6), static_cast<ReadingHost &>(*this));
     m_pointing = std::make_unique<PointAndTranslate>(m_services.TextToSpeech1, m_dictionary, m_glossary,
                                                      static_cast<PointingHost &>(*this));
+    m_translation = std::make_unique<TranslationBinder>(*this);
     using Mode = ReadingEngine::Mode;
     auto onClick = [this](const char *name, auto handler) {
         connect(findChild<QAbstractButton *>(QString::fromLatin1(name)), &QAbstractButton::clicked, this, handler);

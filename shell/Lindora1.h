@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QScrollBar;
 class QTimer;
 class SpeechControl;
+class TranslationBinder;
 
 // What the main window is handed by the program's entry routine: the engines
 // it drives and the places it works in. Tests hand it their own folders.
@@ -127,6 +128,7 @@ private:
     Glossary m_glossary;
     std::unique_ptr<ReadingEngine> m_reading;
     std::unique_ptr<PointAndTranslate> m_pointing;
+    std::unique_ptr<TranslationBinder> m_translation;
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
     bool m_shutDown = false;
