@@ -227,6 +227,8 @@ void Lindora1::repaintEditArea()
 
 void Lindora1::restoreEditArea()
 {
+    // Stop and a reading end a translation run here: what it has translated is shown.
+    m_translation->run().writeHeldOutput();
     m_edit->setVisible(true);
     m_edit->setEnabled(true);
 }

@@ -266,6 +266,26 @@ private slots:
         QVERIFY(r.host.media.isEmpty());
     }
 
+    void a_long_line_of_gloss_is_written_in_batches_and_nothing_is_lost()
+    {
+        Run r(m_dictionary, m_glossary);
+        const QString source = QStringLiteral("day ").repeated(2000);
+        r.edit.setText(source);
+        r.run.Start();
+        for (int n = 0; n < 1000; ++n)
+            r.run.Tick();
+        // Output waits while it is short against the line it joins...
+        const qsizetype shown = output(r, source).size();
+        QVERIFY2(shown < 1000 && shown > 1000 - 1000 / 16, qPrintable(QString::number(shown)));
+        QCOMPARE(output(r, source), QStringLiteral("天").repeated(shown));
+        // ...and is all there when the run is stopped,
+        r.run.writeHeldOutput();
+        QCOMPARE(output(r, source), QStringLiteral("天").repeated(1000));
+        // and at its end.
+        QVERIFY(r.tickToEnd());
+        QCOMPARE(output(r, source), QStringLiteral("天").repeated(2000));
+    }
+
     void a_reading_walk_moves_the_run()
     {
         // Both walks share the fields: values written into them mid-run are

@@ -141,8 +141,9 @@ private slots:
         const QString header = QStringLiteral("\n\n以下是译文：（）是可能的译文（或包含多个译意）\n");
         edit->setPlainText(lesson);
         click(*window, "Command8");
-        // Ticks come one event at a time; stop after a few words.
-        for (int n = 0; n < 100000 && StateFields::number(window->fields().Text7) <= 40; ++n)
+        // Ticks come one event at a time; stop after a hundred words, when the
+        // line of gloss is long enough for output to be held back.
+        for (int n = 0; n < 100000 && StateFields::number(window->fields().Text7) <= 400; ++n)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         click(*window, "Command4");
         QVERIFY(!window->timer(9)->isActive());
@@ -150,7 +151,14 @@ private slots:
         // What was written stays.
         const QString partial = edit->toPlainText();
         QVERIFY(partial.startsWith(lesson + header + QStringLiteral("男孩天狗")));
+        // Every piece taken before the stop has its gloss written: pieces
+        // of four characters, glossed 男孩, 天, 狗 in turn.
         const QString partialOutput = partial.mid(lesson.size() + header.size());
+        const QStringList glosses{"男孩", "天", "狗"};
+        QString expected;
+        for (qint64 piece = 0; piece < StateFields::number(window->fields().Text7) / 4; ++piece)
+            expected += glosses[piece % 3];
+        QCOMPARE(partialOutput, expected);
         QVERIFY(partialOutput.count(u'狗') < 100);
 
         // A new run starts over from the start of the text as it is now:

@@ -8,6 +8,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -68,6 +69,8 @@ QString TranslationRun::longTextMessage(qint64 sourceLength)
 
 void TranslationRun::Start()
 {
+    // A run started over an unfinished one copies everything written so far.
+    writeHeldOutput();
     m_read.setText(QString());
     if (m_speech)
         m_speech->StopSpeaking();
@@ -90,6 +93,7 @@ void TranslationRun::Start()
     m_source.setSelection(0, sourceLength);
     m_host.setProgressRange(0, int(qMin<qint64>(sourceLength, INT_MAX)));
     m_outputEndsWithCr = false;
+    m_lastLineLength = 0;
     write(Header);
     m_host.refreshEditArea();
     const QString start = StateFields::text(m_source.selStart());
@@ -185,12 +189,27 @@ void TranslationRun::write(QString out)
         out.remove(0, 1);
     if (out.isEmpty())
         return;
-    AppendToEditArea(m_edit, out);
     m_outputEndsWithCr = out.endsWith(u'\r');
+    m_held += out;
+    // A line break ends the line: it is shown complete at once.
+    const bool endsLine = out.contains(u'\n') || out.contains(u'\r');
+    if (endsLine || m_held.size() * HeldShare >= m_lastLineLength)
+        writeHeldOutput();
+}
+
+void TranslationRun::writeHeldOutput()
+{
+    if (m_held.isEmpty())
+        return;
+    AppendToEditArea(m_edit, m_held);
+    const qsizetype lastBreak = std::max(m_held.lastIndexOf(u'\n'), m_held.lastIndexOf(u'\r'));
+    m_lastLineLength = lastBreak >= 0 ? m_held.size() - lastBreak - 1 : m_lastLineLength + m_held.size();
+    m_held.clear();
 }
 
 void TranslationRun::finish()
 {
+    writeHeldOutput();
     m_fields.Text8 = m_fields.Text10;
     m_fields.Text7 = m_fields.Text9;
     // Off before pending events run, so that no tick runs inside the finish.

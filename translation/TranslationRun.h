@@ -50,6 +50,9 @@ public:
     void Start();
     // One tick of Timer9: one piece and the lookups of one word.
     void Tick();
+    // Appends the output that is still held back (see below). The window
+    // calls it when it stops the run (Stop, or a reading taking over).
+    void writeHeldOutput();
 
     // Longer sources ask first and are translated without the source above.
     static constexpr qint64 LongTextLength = 15000;
@@ -81,4 +84,12 @@ private:
     // The last write ended with a lone CR: an LF that follows belongs to the
     // same line break.
     bool m_outputEndsWithCr = false;
+    // The edit area lays out the whole line that an append joins, so output
+    // is held back while it is short against that line: each line's layout
+    // is then paid for once per 1/HeldShare of its length, and a tick stays
+    // O(piece) even when a long paragraph makes one long line of gloss.
+    // Lines shorter than HeldShare characters get every tick's output at once.
+    static constexpr qsizetype HeldShare = 64;
+    QString m_held;
+    qsizetype m_lastLineLength = 0; // of the output in the edit area
 };
