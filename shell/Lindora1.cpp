@@ -3,6 +3,7 @@
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
+#include "shell/SkinCommands.h"
 #include "shell/TranslationBinder.h"
 #include "speech/SpeechControl.h"
 #include "speech/TypingEcho.h"
@@ -121,6 +122,8 @@ void Lindora1::bindHandlers()
     m_edit->viewport()->setMouseTracking(true);
     m_read->viewport()->installEventFilter(this);
     m_splitter->installEventFilter(this);
+
+    m_skin = new SkinCommands(this, m_module, m_services.folders.programDir, m_services.launcher);
 }
 
 void Lindora1::speedChanged(int value)
@@ -287,7 +290,7 @@ void Lindora1::load()
     // The media device's settings join with the recorder.
     if (auto *download = findChild<QLabel *>(QStringLiteral("Image3")))
         download->show();
-    // The animated character window joins with its own work.
+    m_skin->showAnimation();
     // The glossary master is copied in on first use and split into letter files.
     m_glossary.setFolder(m_fields.Text4);
     if (!m_fields.Text4.isEmpty() && !QFile::exists(m_glossary.masterPath()))
@@ -338,6 +341,9 @@ void Lindora1::shutdown()
     // The program holds no files open between handlers; the media device is
     // closed by the recorder when it exists.
     m_tempFiles.removeAll();
+    // Every other window closes with the main window.
+    if (m_skin)
+        m_skin->closeAnimation();
 }
 
 void Lindora1::resizeEvent(QResizeEvent *event)

@@ -23,7 +23,9 @@ class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
 class QTimer;
+class SkinCommands;
 class SpeechControl;
+class DesktopLauncher;
 class TranslationBinder;
 
 // What the main window is handed by the program's entry routine: the engines
@@ -33,6 +35,7 @@ struct Lindora1Services
     ProgramFolders folders;
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
+    DesktopLauncher *launcher = nullptr;     // not owned; absent: the desktop's own
 };
 
 // The main window. It owns the state fields, the text areas and the timers,
@@ -131,5 +134,6 @@ private:
     std::unique_ptr<TranslationBinder> m_translation;
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
+    SkinCommands *m_skin = nullptr; // a child of the window
     bool m_shutDown = false;
 };
