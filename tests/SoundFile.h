@@ -66,17 +66,23 @@ struct SoundFile
     }
 
     // The typical pitch of the voice in Hz: the median over voiced 40 ms
-    // frames of the strongest autocorrelation lag between 60 and 400 Hz. It
-    // does not depend on the level of the sound.
-    double medianPitchHz(int sampleRate = 16000) const
+    // frames of the strongest autocorrelation lag between 60 and 400 Hz, on
+    // the first channel of the recording. It does not depend on the level of
+    // the sound.
+    double medianPitchHz(int sampleRate, int channels) const
     {
+        std::vector<double> x;
+        x.reserve(std::size_t(samples.size() / channels));
+        for (qsizetype i = 0; i + channels <= samples.size(); i += channels)
+            x.push_back(samples[i]);
+        const qsizetype n = qsizetype(x.size());
         const int frame = sampleRate / 25;
         const int minLag = sampleRate / 400, maxLag = sampleRate / 60;
         std::vector<double> pitches;
-        for (qsizetype start = 0; start + frame + maxLag <= samples.size(); start += frame) {
+        for (qsizetype start = 0; start + frame + maxLag <= n; start += frame) {
             double energy = 0;
             for (int i = 0; i < frame; ++i)
-                energy += double(samples[start + i]) * samples[start + i];
+                energy += x[start + i] * x[start + i];
             if (std::sqrt(energy / frame) < 1000)
                 continue;
             double best = 0;
@@ -84,8 +90,8 @@ struct SoundFile
             for (int lag = minLag; lag <= maxLag; ++lag) {
                 double cross = 0, shifted = 0;
                 for (int i = 0; i < frame; ++i) {
-                    cross += double(samples[start + i]) * samples[start + i + lag];
-                    shifted += double(samples[start + i + lag]) * samples[start + i + lag];
+                    cross += x[start + i] * x[start + i + lag];
+                    shifted += x[start + i + lag] * x[start + i + lag];
                 }
                 const double r = cross / std::sqrt(energy * shifted + 1);
                 if (r > best) {
@@ -98,7 +104,7 @@ struct SoundFile
         }
         if (pitches.empty())
             return 0;
-        std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+        std::nth_element(pitches.begin(), pitches.begin() + qsizetype(pitches.size() / 2), pitches.end());
         return pitches[pitches.size() / 2];
     }
 

@@ -110,8 +110,9 @@ private slots:
         QVERIFY(female.loud() > 0 && male.loud() > 0);
         QVERIFY(female.samples != male.samples);
         // The female voice is the higher one, whatever the level of each.
-        const double femalePitch = female.medianPitchHz();
-        const double malePitch = male.medianPitchHz();
+        const double femalePitch = female.medianPitchHz(AudioOutput::DeviceRate, AudioOutput::DeviceChannels);
+        const double malePitch = male.medianPitchHz(AudioOutput::DeviceRate, AudioOutput::DeviceChannels);
+        qInfo("pitch: female %.0f Hz, male %.0f Hz", femalePitch, malePitch);
         QVERIFY2(malePitch > 0 && femalePitch > malePitch * 1.2,
                  qPrintable(QStringLiteral("%1 Hz vs %2 Hz").arg(femalePitch).arg(malePitch)));
     }
