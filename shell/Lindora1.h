@@ -22,7 +22,9 @@ class QAbstractButton;
 class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
+class FileDialogs;
 class QTimer;
+class RecorderBinder;
 class SpeechControl;
 
 // What the main window is handed by the program's entry routine: the engines
@@ -32,6 +34,7 @@ struct Lindora1Services
     ProgramFolders folders;
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
+    FileDialogs *recorderDialogs = nullptr;  // not owned; absent: the real file dialogs
 };
 
 // The main window. It owns the state fields, the text areas and the timers,
@@ -59,6 +62,8 @@ public:
     // The hidden document box RichTextBox2.
     DocumentBox &RichTextBox2() { return m_RichTextBox2; }
     OwnTempFiles &ownTempFiles() { return m_tempFiles; }
+    // The media device MMControl1, the play list and the recording.
+    RecorderBinder &recorder() { return *m_recorder; }
     const Lindora1Services &services() const { return m_services; }
 
     QTimer *timer(int number) const;
@@ -127,6 +132,7 @@ private:
     Glossary m_glossary;
     std::unique_ptr<ReadingEngine> m_reading;
     std::unique_ptr<PointAndTranslate> m_pointing;
+    std::unique_ptr<RecorderBinder> m_recorder;
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
     bool m_shutDown = false;
