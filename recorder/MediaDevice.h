@@ -6,6 +6,7 @@
 #include <memory>
 
 class QTimer;
+class AudioOutput;
 class MusicOutput;
 class AudioCapture;
 
@@ -19,13 +20,20 @@ class AudioCapture;
 //   "Play"   play from the current position (from the start when at the end);
 //            also resumes a paused file
 //   "Pause"  pauses playing or recording; sent again while paused, resumes
-//   "Stop"   stops playing or recording; the position stays where it was
+//   "Stop"   stops playing (the position stays where it was) or ends a
+//            recording (the open wave file then holds it, and Play plays it)
 //   "Prev"   back to the start; a playing file goes on playing from there
 //   "Record" starts recording into the open wave file (DeviceType "WaveAudio"),
-//            always afresh from its start (RecordMode 1, overwrite)
-//   "Save"   writes what was recorded into FileName as a complete wave file
-//            and ends the recording; the device stays open, stopped
-//   "Close"  closes the device (mode 524)
+//            always afresh from its start (RecordMode 1, overwrite); "Record"
+//            while paused goes on recording
+//   "Save"   ends a running recording; the open wave file then holds exactly
+//            what was recorded (PCM, 22050 Hz, mono, 16-bit, right sizes).
+//            When FileName names another file, the recording is copied there
+//            too, replacing it; false when that copy fails. The device stays
+//            open, stopped
+//   "Close"  closes the device (mode 524); a recording is ended, not dropped
+// Recording writes the open wave file as it goes, with its sizes kept right:
+// if the program dies, the file holds all but the last moments.
 // Command names are matched without regard to case. A command that is not
 // valid in the current mode, or that fails (a file that cannot be opened, no
 // sound device for recording), changes nothing and returns false; callers may
@@ -42,10 +50,10 @@ class AudioCapture;
 // up to date, so a poll sees the end of a file at once, before modeChanged()
 // arrives. Signals are emitted on the owning thread.
 //
-// Output: music gets a sound stream of its own beside speech's stream; the
-// sound server mixes the two, so speech and music sound together. With no
-// sound device the file "plays" silently against a clock, and the position
-// and the end of the file come at the file's real pace.
+// Output: music is mixed with speech into the program's one sound stream
+// (AudioOutput), so speech and music sound together. With no sound device the
+// file "plays" silently against a clock, and the position and the end of the
+// file come at the file's real pace. Recording uses the capture device.
 class MediaDevice : public QObject
 {
     Q_OBJECT
@@ -59,9 +67,11 @@ public:
     // The General MIDI sound font MIDI files are played with.
     static QString defaultSoundFont();
 
-    explicit MediaDevice(QObject *parent = nullptr);
+    // Plays through `output` (the program's one sound device, shared with
+    // speech; not owned, must outlive this object); null plays silently.
+    explicit MediaDevice(AudioOutput *output, QObject *parent = nullptr);
     // As above, with the sound font for MIDI files given.
-    MediaDevice(const QString &soundFontPath, QObject *parent = nullptr);
+    MediaDevice(AudioOutput *output, const QString &soundFontPath, QObject *parent = nullptr);
     ~MediaDevice() override;
 
     // Sends one command (see above). True when it was carried out.
@@ -109,9 +119,6 @@ public:
     // length recorded so far.
     qint64 position() const;
 
-    // True when a sound device for recording could be found when asked.
-    static bool captureAvailable();
-
 signals:
     // The mode changed (by a command, or by a file playing to its end).
     void modeChanged(int mode);
@@ -127,9 +134,12 @@ private:
     bool record();
     bool save();
     bool close();
+    // Prepares the open wave file for playing, after a recording or an open.
+    void openRecordedForPlay();
+    // Emits modeChanged() when the mode differs from the last one told.
     void announce();
-    void onEndReached();
 
+    AudioOutput *m_output = nullptr;
     QString m_soundFont;
     QString m_command;
     QString m_fileName;
@@ -148,6 +158,6 @@ private:
     std::unique_ptr<MusicOutput> m_music;
     std::unique_ptr<AudioCapture> m_capture;
     bool m_waveOpen = false;   // "WaveAudio" opened, recording or not
-    bool m_recordPaused = false;
+    bool m_paused = false;     // playing or recording was paused
     QTimer *m_updateTimer = nullptr;
 };
