@@ -1,3 +1,4 @@
+#include "audio/AudioOutput.h"
 #include "recorder/MediaDevice.h"
 #include "recorder/Repeater.h"
 #include "recorder/TitleRotation.h"
@@ -31,6 +32,7 @@ struct ChosenFile : FileDialogs
 // The real main window with one lesson in its play list.
 struct PlayerWindow
 {
+    AudioOutput audio;
     QTemporaryDir root;
     Lindora11 module;
     ChosenFile dialogs;
@@ -42,6 +44,7 @@ struct PlayerWindow
         s.folders.programDir = root.path();
         s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
         s.recorderDialogs = &dialogs;
+        s.audio = &audio;
         module.reset();
         window = std::make_unique<Lindora1>(module, std::move(s));
         window->load();

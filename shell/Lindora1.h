@@ -22,6 +22,7 @@ class QAbstractButton;
 class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
+class AudioOutput;
 class FileDialogs;
 class QTimer;
 class RecorderBinder;
@@ -37,6 +38,7 @@ struct Lindora1Services
     ProgramFolders folders;
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
+    AudioOutput *audio = nullptr;            // not owned; absent: music plays silently
     FileDialogs *recorderDialogs = nullptr;  // not owned; absent: the real file dialogs
     DesktopLauncher *launcher = nullptr;     // not owned; absent: the desktop's own
 };

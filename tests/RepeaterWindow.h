@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeSpeech.h"
+#include "audio/AudioOutput.h"
 #include "RepeaterFixtures.h"
 #include "recorder/MediaDevice.h"
 #include "shell/Lindora1.h"
@@ -18,6 +19,7 @@
 // dialogs, in the test's own program folder.
 struct RepeaterWindow
 {
+    std::unique_ptr<AudioOutput> audio = std::make_unique<AudioOutput>();
     FakeSpeech speech;
     RepeaterFixtures::ScriptedDialogs dialogs;
     Lindora11 module;
@@ -30,6 +32,7 @@ struct RepeaterWindow
         Lindora1Services s;
         s.folders.programDir = programDir;
         s.TextToSpeech1 = &speech;
+        s.audio = audio.get();
         s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
         s.recorderDialogs = realDialogs ? nullptr : &dialogs;
         window = std::make_unique<Lindora1>(module, std::move(s));
@@ -39,6 +42,13 @@ struct RepeaterWindow
         // The greeting is over; the calls from here on are the test's.
         speech.finish();
         speech.calls.clear();
+    }
+
+    // Closes the window and the sound device, which writes out what it played.
+    void closeAll()
+    {
+        window.reset();
+        audio.reset();
     }
 
     template <typename T>

@@ -1,4 +1,5 @@
 #include "RepeaterWindow.h"
+#include "SoundFile.h"
 #include "recorder/Repeater.h"
 
 #include <QTemporaryDir>
@@ -37,6 +38,35 @@ class TestWindowRecording : public QObject
         w.press("MMControl1Record");
         QCOMPARE(w.device().mode(), MediaDevice::ModeRecording);
         QTRY_VERIFY_WITH_TIMEOUT(w.device().position() >= ms, 10000);
+    }
+
+    // How closely what the device played (44.1 kHz stereo, the recording
+    // converted on its way out) follows the recording: the correlation of
+    // every other frame of the left channel with the recorded samples, from
+    // where the sound starts, over the whole recording. 1 is identical.
+    static double heardAs(const QVector<qint16> &heard, const QVector<qint16> &recorded)
+    {
+        const int channels = AudioOutput::DeviceChannels;
+        const int step = AudioOutput::DeviceRate / 22050;
+        qsizetype first = 0;
+        while (first < heard.size() && std::abs(int(heard[first])) < 1000)
+            ++first;
+        first -= first % channels;
+        double best = 0;
+        for (qsizetype shift = -8; shift <= 8; ++shift) {
+            double xy = 0, xx = 0, yy = 0;
+            for (qsizetype i = 0; i < recorded.size(); ++i) {
+                const qsizetype at = first + (i * step + shift) * channels;
+                const double x = at >= 0 && at < heard.size() ? heard[at] : 0;
+                const double y = recorded[i];
+                xy += x * y;
+                xx += x * x;
+                yy += y * y;
+            }
+            if (xx > 0 && yy > 0)
+                best = std::max(best, xy / std::sqrt(xx * yy));
+        }
+        return best;
     }
 
     static void checkReset(RepeaterWindow &w)
@@ -149,17 +179,9 @@ private slots:
         QCOMPARE(w.device().mode(), MediaDevice::ModePlaying);
         QCOMPARE(w.slider()->maximum(), int(w.device().length()) + 100);
         QTRY_COMPARE_WITH_TIMEOUT(w.device().mode(), MediaDevice::ModeStopped, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_output).size() >= recorded.size() * 2, 5000);
-        QFile heardFile(m_output);
-        QVERIFY(heardFile.open(QIODevice::ReadOnly));
-        const QByteArray heardBytes = heardFile.readAll();
-        const QVector<qint16> heard(reinterpret_cast<const qint16 *>(heardBytes.constData()),
-                                    reinterpret_cast<const qint16 *>(heardBytes.constData()) + heardBytes.size() / 2);
-        // Silence may come before the file starts; then every sample as recorded.
-        const qsizetype start = heard.indexOf(recorded.first());
-        QVERIFY(start >= 0);
-        QVERIFY(start + recorded.size() <= heard.size());
-        QVERIFY(std::equal(recorded.begin(), recorded.end(), heard.begin() + start));
+        w.closeAll();
+        const QVector<qint16> heard = SoundFile::read(m_output).samples;
+        QVERIFY2(heardAs(heard, recorded) > 0.99, qPrintable(QString::number(heardAs(heard, recorded))));
     }
 
     void cancelled_save_keeps_the_template()
