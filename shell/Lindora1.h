@@ -18,6 +18,9 @@
 #include <memory>
 #include <optional>
 
+class DocumentBinder;
+class DocumentCommands;
+class DocumentDialogs;
 class QAbstractButton;
 class QMenu;
 class QPlainTextEdit;
@@ -32,6 +35,7 @@ struct Lindora1Services
     ProgramFolders folders;
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
+    DocumentDialogs *documentDialogs = nullptr; // not owned; absent: the real file and font dialogs
 };
 
 // The main window. It owns the state fields, the text areas and the timers,
@@ -59,6 +63,8 @@ public:
     // The hidden document box RichTextBox2.
     DocumentBox &RichTextBox2() { return m_RichTextBox2; }
     OwnTempFiles &ownTempFiles() { return m_tempFiles; }
+    // Open, Save and the font of the text areas.
+    DocumentCommands &documents();
     const Lindora1Services &services() const { return m_services; }
 
     QTimer *timer(int number) const;
@@ -127,6 +133,7 @@ private:
     Glossary m_glossary;
     std::unique_ptr<ReadingEngine> m_reading;
     std::unique_ptr<PointAndTranslate> m_pointing;
+    DocumentBinder *m_documents = nullptr; // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
     bool m_shutDown = false;
