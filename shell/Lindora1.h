@@ -26,7 +26,10 @@ class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
 class QTimer;
+class SkinCommands;
 class SpeechControl;
+class DesktopLauncher;
+class TranslationBinder;
 
 // What the main window is handed by the program's entry routine: the engines
 // it drives and the places it works in. Tests hand it their own folders.
@@ -35,6 +38,7 @@ struct Lindora1Services
     ProgramFolders folders;
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
+    DesktopLauncher *launcher = nullptr;     // not owned; absent: the desktop's own
     DocumentDialogs *documentDialogs = nullptr; // not owned; absent: the real file and font dialogs
 };
 
@@ -133,8 +137,10 @@ private:
     Glossary m_glossary;
     std::unique_ptr<ReadingEngine> m_reading;
     std::unique_ptr<PointAndTranslate> m_pointing;
+    std::unique_ptr<TranslationBinder> m_translation;
     DocumentBinder *m_documents = nullptr; // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
+    SkinCommands *m_skin = nullptr; // a child of the window
     bool m_shutDown = false;
 };
