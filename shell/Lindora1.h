@@ -6,6 +6,7 @@
 #include "base/ProgramFolders.h"
 #include "base/StateFields.h"
 #include "base/Layout.h"
+#include "shell/AppearanceCommands.h"
 #include "shell/TextBoxAdapter.h"
 #include "speech/ReadingEngine.h"
 #include "words/EcBridge.h"
@@ -32,6 +33,7 @@ struct Lindora1Services
     ProgramFolders folders;
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
+    ColorChooser ShowColor = showColorDialog; // the colour dialog of the panel menu
 };
 
 // The main window. It owns the state fields, the text areas and the timers,
