@@ -3,6 +3,8 @@
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
+#include "shell/SkinCommands.h"
+#include "shell/TranslationBinder.h"
 #include "speech/SpeechControl.h"
 #include "speech/TypingEcho.h"
 
@@ -99,6 +101,7 @@ void Lindora1::bindHandlers()
                                                 timer(6), static_cast<ReadingHost &>(*this));
     m_pointing = std::make_unique<PointAndTranslate>(m_services.TextToSpeech1, m_dictionary, m_glossary,
                                                      static_cast<PointingHost &>(*this));
+    m_translation = std::make_unique<TranslationBinder>(*this);
     using Mode = ReadingEngine::Mode;
     auto onClick = [this](const char *name, auto handler) {
         connect(findChild<QAbstractButton *>(QString::fromLatin1(name)), &QAbstractButton::clicked, this, handler);
@@ -120,6 +123,8 @@ void Lindora1::bindHandlers()
     m_edit->viewport()->setMouseTracking(true);
     m_read->viewport()->installEventFilter(this);
     m_splitter->installEventFilter(this);
+
+    m_skin = new SkinCommands(this, m_module, m_services.folders.programDir, m_services.launcher);
 }
 
 void Lindora1::speedChanged(int value)
@@ -226,6 +231,8 @@ void Lindora1::repaintEditArea()
 
 void Lindora1::restoreEditArea()
 {
+    // Stop and a reading end a translation run here: what it has translated is shown.
+    m_translation->run().writeHeldOutput();
     m_edit->setVisible(true);
     m_edit->setEnabled(true);
 }
@@ -284,7 +291,7 @@ void Lindora1::load()
     // The media device's settings join with the recorder.
     if (auto *download = findChild<QLabel *>(QStringLiteral("Image3")))
         download->show();
-    // The animated character window joins with its own work.
+    m_skin->showAnimation();
     // The glossary master is copied in on first use and split into letter files.
     m_glossary.setFolder(m_fields.Text4);
     if (!m_fields.Text4.isEmpty() && !QFile::exists(m_glossary.masterPath()))
@@ -335,6 +342,9 @@ void Lindora1::shutdown()
     // The program holds no files open between handlers; the media device is
     // closed by the recorder when it exists.
     m_tempFiles.removeAll();
+    // Every other window closes with the main window.
+    if (m_skin)
+        m_skin->closeAnimation();
 }
 
 void Lindora1::resizeEvent(QResizeEvent *event)

@@ -24,7 +24,10 @@ class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
 class QTimer;
+class SkinCommands;
 class SpeechControl;
+class DesktopLauncher;
+class TranslationBinder;
 
 // What the main window is handed by the program's entry routine: the engines
 // it drives and the places it works in. Tests hand it their own folders.
@@ -34,6 +37,7 @@ struct Lindora1Services
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
     ColorChooser ShowColor = showColorDialog; // the colour dialog of the panel menu
+    DesktopLauncher *launcher = nullptr;     // not owned; absent: the desktop's own
 };
 
 // The main window. It owns the state fields, the text areas and the timers,
@@ -129,7 +133,9 @@ private:
     Glossary m_glossary;
     std::unique_ptr<ReadingEngine> m_reading;
     std::unique_ptr<PointAndTranslate> m_pointing;
+    std::unique_ptr<TranslationBinder> m_translation;
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
+    SkinCommands *m_skin = nullptr; // a child of the window
     bool m_shutDown = false;
 };

@@ -1,0 +1,261 @@
+#include "base/StateFields.h"
+#include "shell/TextBoxAdapter.h"
+#include "translation/TranslateWord.h"
+#include "translation/TranslationRun.h"
+#include "words/EcBridge.h"
+#include "words/Glossary.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+// The translation run with the dictionary and glossary that set-up builds,
+// writing into real text boxes (offscreen).
+namespace {
+
+const QString Lesson = QStringLiteral(
+    "Tom and his sister went to the market on Saturday morning. They bought some apples, two loaves of bread "
+    "and a bottle of milk. It was a sunny day, so they walked home through the park.");
+// Sixteen letters that neither the dictionary nor any of its prefixes knows,
+// down to the two-letter one, so the glossary is read too.
+const QString Unknown16 = QStringLiteral("zqxwvutsrqponmlk");
+
+struct Sources
+{
+    EcBridge dictionary;
+    Glossary glossary;
+    bool ready = false;
+    Sources()
+    {
+        static QTemporaryDir dir;
+        static const bool split = [] {
+            QFile::copy(QStringLiteral(LINDORA_BUILD_DIR "/tarnel.dat"), dir.filePath("tarnel.dat"));
+            QuietSplitProgress quiet;
+            Glossary(dir.path()).SplitGlossary(quiet);
+            return true;
+        }();
+        Q_UNUSED(split);
+        dictionary.setDataFile(QStringLiteral(LINDORA_BUILD_DIR "/ecb.dat"));
+        glossary.setFolder(dir.path());
+        ready = dictionary.isOpen();
+    }
+};
+
+struct QuietHost : TranslationHost
+{
+    bool confirmLongText(const QString &, const QString &) override { return true; }
+    void setEditAreaEnabled(bool) override {}
+    void restoreEditArea() override {}
+    void focusEditArea() override {}
+    void refreshEditArea() override {}
+    void setProgressRange(int, int) override {}
+    void setProgressValue(int) override {}
+    void letEventsRun() override {}
+    void mediaCommand(const QString &) override {}
+};
+
+// A run over text in a shown edit area and read area.
+struct Run
+{
+    Sources sources;
+    QPlainTextEdit edit;
+    QPlainTextEdit read;
+    TextBoxAdapter editArea{&edit};
+    TextBoxAdapter readArea{&read};
+    StringTextArea sourceCopy;
+    StateFields fields;
+    QTimer timer5, timer6, timer9;
+    QuietHost host;
+    TranslationRun run{fields, editArea, readArea, sourceCopy, nullptr, sources.dictionary, sources.glossary,
+                       &timer5, &timer6, &timer9, host};
+
+    explicit Run(const QString &text)
+    {
+        edit.resize(800, 500);
+        edit.show();
+        read.resize(800, 100);
+        read.show();
+        edit.setPlainText(text);
+        timer9.setInterval(3);
+        timer9.setTimerType(Qt::PreciseTimer);
+    }
+
+    // Every tick of the run, called directly and timed, in microseconds.
+    std::vector<double> timedTicks()
+    {
+        std::vector<double> us;
+        run.Start();
+        while (timer9.isActive()) {
+            const auto t0 = std::chrono::steady_clock::now();
+            run.Tick();
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return us;
+    }
+};
+
+enum class Breaks { AfterParagraphs, None };
+
+QString textOfLength(int length, bool withUnknown, Breaks breaks = Breaks::AfterParagraphs)
+{
+    const QString end = breaks == Breaks::None ? QStringLiteral(" ") : QStringLiteral("\n");
+    QString text;
+    while (text.size() < length)
+        text += Lesson + (withUnknown ? QStringLiteral(" ") + Unknown16 + QStringLiteral(".") : QString()) + end;
+    text.truncate(length);
+    return text;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+double mean(const std::vector<double> &v, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += v[i];
+    return to > from ? sum / double(to - from) : 0;
+}
+
+} // namespace
+
+// One word's gloss by the path it takes.
+static void BM_TranslateWord(benchmark::State &state, const char *word)
+{
+    Sources s;
+    if (!s.ready) {
+        state.SkipWithError("no ecb.dat: run setup.sh");
+        return;
+    }
+    const QString w = QString::fromLatin1(word);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TranslateWord(w, s.dictionary, s.glossary));
+}
+BENCHMARK_CAPTURE(BM_TranslateWord, correction, "market")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TranslateWord, dictionary, "bread")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TranslateWord, prefix_of_16_letters, "saturdaymorningx")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TranslateWord, unknown_16_letters, "zqxwvutsrqponmlk")->Unit(benchmark::kMicrosecond);
+// Three letters the dictionary lacks, under the largest letter file.
+BENCHMARK_CAPTURE(BM_TranslateWord, glossary_miss_letter_s, "sxq")->Unit(benchmark::kMicrosecond);
+
+// Every tick of a 15,000-character lesson with a 16-letter unknown word after
+// each paragraph.
+static void BM_TranslationTicks_15000(benchmark::State &state)
+{
+    std::vector<double> all;
+    for (auto _ : state) {
+        Run r(textOfLength(15000, true));
+        if (!r.sources.ready) {
+            state.SkipWithError("no ecb.dat: run setup.sh");
+            return;
+        }
+        const std::vector<double> us = r.timedTicks();
+        all.insert(all.end(), us.begin(), us.end());
+    }
+    state.counters["ticks"] = double(all.size()) / double(state.iterations());
+    state.counters["p50_us"] = percentile(all, 0.50);
+    state.counters["p99_us"] = percentile(all, 0.99);
+    state.counters["max_us"] = percentile(all, 1.0);
+}
+BENCHMARK(BM_TranslationTicks_15000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A 40,000-character text (confirmed with OK): the first and the last 2,000
+// ticks cost the same when appending to the edit area does not grow with it.
+static void BM_TranslationTicks_40000_StartAndEnd(benchmark::State &state, Breaks breaks)
+{
+    std::vector<double> us;
+    for (auto _ : state) {
+        Run r(textOfLength(40000, false, breaks));
+        if (!r.sources.ready) {
+            state.SkipWithError("no ecb.dat: run setup.sh");
+            return;
+        }
+        us = r.timedTicks();
+    }
+    const size_t n = std::min<size_t>(2000, us.size() / 2);
+    state.counters["ticks"] = double(us.size());
+    state.counters["first_mean_us"] = mean(us, 0, n);
+    state.counters["last_mean_us"] = mean(us, us.size() - n, us.size());
+    state.counters["first_p99_us"] = percentile(std::vector<double>(us.begin(), us.begin() + n), 0.99);
+    state.counters["last_p99_us"] = percentile(std::vector<double>(us.end() - n, us.end()), 0.99);
+}
+BENCHMARK_CAPTURE(BM_TranslationTicks_40000_StartAndEnd, paragraphs, Breaks::AfterParagraphs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// One paragraph without a line break: the gloss grows as one line.
+BENCHMARK_CAPTURE(BM_TranslationTicks_40000_StartAndEnd, one_paragraph, Breaks::None)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The whole run of a 15,000-character lesson on its real 3 ms timer, with
+// the event loop painting between ticks: its time against ticks x 3 ms, and
+// the interval the platform's timer delivers.
+static void BM_TranslationRun_15000_OnTimer(benchmark::State &state)
+{
+    double wallMs = 0;
+    double ticks = 0;
+    for (auto _ : state) {
+        Run r(textOfLength(15000, true));
+        if (!r.sources.ready) {
+            state.SkipWithError("no ecb.dat: run setup.sh");
+            return;
+        }
+        QEventLoop loop;
+        QObject::connect(&r.timer9, &QTimer::timeout, &loop, [&] {
+            ++ticks;
+            r.run.Tick();
+            if (!r.timer9.isActive())
+                loop.quit();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        r.run.Start();
+        loop.exec();
+        wallMs += double(clock.nsecsElapsed()) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["ticks"] = ticks / n;
+    state.counters["wall_ms"] = wallMs / n;
+    state.counters["ticks_x_3ms"] = 3.0 * ticks / n;
+    state.counters["ratio"] = wallMs / (3.0 * ticks);
+    state.counters["interval_ms"] = wallMs / ticks;
+}
+BENCHMARK(BM_TranslationRun_15000_OnTimer)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The lesson paragraph: the share of its words whose gloss holds Chinese.
+static void BM_LessonWordsWithChinese(benchmark::State &state)
+{
+    Sources s;
+    if (!s.ready) {
+        state.SkipWithError("no ecb.dat: run setup.sh");
+        return;
+    }
+    const QStringList words = Lesson.split(QRegularExpression(QStringLiteral("[^A-Za-z]+")), Qt::SkipEmptyParts);
+    int withChinese = 0;
+    for (auto _ : state) {
+        withChinese = 0;
+        for (const QString &w : words) {
+            const QString gloss = w.size() == 1 ? w.toLower() : TranslateWord(w, s.dictionary, s.glossary);
+            withChinese += std::any_of(gloss.begin(), gloss.end(), [](QChar c) { return c.unicode() > 127; });
+        }
+    }
+    state.counters["words"] = double(words.size());
+    state.counters["with_chinese"] = withChinese;
+    state.counters["share_pct"] = 100.0 * withChinese / double(words.size());
+}
+BENCHMARK(BM_LessonWordsWithChinese)->Unit(benchmark::kMicrosecond);

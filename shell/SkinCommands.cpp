@@ -1,0 +1,73 @@
+#include "shell/SkinCommands.h"
+
+#include "ui/DesktopServicesLauncher.h"
+#include "ui/frmSkin.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMouseEvent>
+#include <QWidget>
+
+SkinCommands::SkinCommands(QWidget *form, Lindora11 &module, QString programDir, DesktopLauncher *launcher)
+    : QObject(form)
+    , m_form(form)
+    , m_module(module)
+    , m_programDir(std::move(programDir))
+    , m_ownLauncher(launcher ? nullptr : std::make_unique<DesktopServicesLauncher>())
+    , m_launcher(launcher ? launcher : m_ownLauncher.get())
+{
+    setObjectName(QStringLiteral("SkinCommands"));
+    if (auto *show = form->findChild<QAction *>(QStringLiteral("显示动画")))
+        connect(show, &QAction::triggered, this, &SkinCommands::showAnimation);
+
+    if (auto *help = form->findChild<QAbstractButton *>(QStringLiteral("Command9"))) {
+        help->setAccessibleName(help->text());
+        connect(help, &QAbstractButton::clicked, this, [this] { OpenHelpPage(*m_launcher, m_programDir); });
+    }
+    m_volume = form->findChild<QWidget *>(QStringLiteral("Image1"));
+    if (m_volume) {
+        m_volume->setAccessibleName(m_volume->toolTip());
+        m_volume->installEventFilter(this);
+    }
+    m_download = form->findChild<QWidget *>(QStringLiteral("Image3"));
+    if (m_download) {
+        const QString hint = QStringLiteral("双击浏览最新版本：") + DownloadPageAddress().toString();
+        m_download->setToolTip(hint);
+        m_download->setAccessibleName(hint);
+        m_download->installEventFilter(this);
+    }
+}
+
+SkinCommands::~SkinCommands() = default;
+
+void SkinCommands::showAnimation()
+{
+    if (!m_skin)
+        m_skin = std::make_unique<frmSkin>(m_module, m_form);
+    m_skin->Show();
+}
+
+void SkinCommands::closeAnimation()
+{
+    if (m_skin && m_skin->isLoaded())
+        m_skin->close();
+}
+
+bool SkinCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto leftButton = [event] { return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton; };
+    if (watched == m_volume) {
+        // A click: pressed and released over the loudspeaker.
+        if (event->type() == QEvent::MouseButtonPress && leftButton()) {
+            m_volumePressed = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && leftButton() && m_volumePressed) {
+            m_volumePressed = false;
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            if (m_volume->rect().contains(at))
+                StartVolumeControl(*m_launcher);
+        }
+    } else if (watched == m_download && event->type() == QEvent::MouseButtonDblClick && leftButton()) {
+        OpenDownloadPage(*m_launcher);
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class DesktopLauncher;
+class QWidget;
+class frmSkin;
+struct Lindora11;
+
+// The main window's glue for the character window and the small commands:
+// the menu item "显示动画", the loudspeaker Image1 (volume control), the help
+// button Command9 and the download picture Image3. The main window creates it
+// as its child; user-interface thread only.
+class SkinCommands : public QObject
+{
+    Q_OBJECT
+public:
+    // form: the main window, whose controls are bound by name. launcher: not
+    // owned; null for the desktop's own.
+    SkinCommands(QWidget *form, Lindora11 &module, QString programDir, DesktopLauncher *launcher);
+    ~SkinCommands() override;
+
+    // Shows the character window, loading it when it is not loaded; an open
+    // one stays where it is.
+    void showAnimation();
+    // Closes it with the main window.
+    void closeAnimation();
+    // The character window; null before it is first shown.
+    frmSkin *animation() const { return m_skin.get(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_form;
+    Lindora11 &m_module;
+    QString m_programDir;
+    std::unique_ptr<DesktopLauncher> m_ownLauncher;
+    DesktopLauncher *m_launcher;
+    QWidget *m_volume = nullptr;
+    QWidget *m_download = nullptr;
+    bool m_volumePressed = false;
+    std::unique_ptr<frmSkin> m_skin;
+};

@@ -1,0 +1,78 @@
+#include "shell/TranslationBinder.h"
+
+#include "shell/Lindora1.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
+
+TranslationBinder::TranslationBinder(Lindora1 &window)
+    : m_window(window)
+    , m_edit(window.findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox1")))
+    , m_progress(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1")))
+{
+    QTimer *timer9 = window.timer(9);
+    // The run takes one piece per tick; a coarse timer would stretch a
+    // lesson's translation to many times its length.
+    timer9->setTimerType(Qt::PreciseTimer);
+    m_run = std::make_unique<TranslationRun>(window.fields(), window.editArea(), window.readArea(),
+                                             window.RichTextBox2(), window.services().TextToSpeech1,
+                                             window.EcBridge1(), window.glossary(), window.timer(5),
+                                             window.timer(6), timer9, static_cast<TranslationHost &>(*this));
+    connect(window.findChild<QAbstractButton *>(QStringLiteral("Command8")), &QAbstractButton::clicked, this,
+            [this] { m_run->Start(); });
+    connect(timer9, &QTimer::timeout, this, [this] { m_run->Tick(); });
+}
+
+TranslationBinder::~TranslationBinder() = default;
+
+bool TranslationBinder::confirmLongText(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel, &m_window);
+    box.setObjectName(LongTextBoxName);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void TranslationBinder::setEditAreaEnabled(bool enabled)
+{
+    m_edit->setEnabled(enabled);
+}
+
+void TranslationBinder::restoreEditArea()
+{
+    m_edit->setVisible(true);
+    m_edit->setEnabled(true);
+}
+
+void TranslationBinder::focusEditArea()
+{
+    m_edit->setFocus();
+}
+
+void TranslationBinder::refreshEditArea()
+{
+    m_edit->viewport()->update();
+}
+
+void TranslationBinder::setProgressRange(int minimum, int maximum)
+{
+    m_progress->setRange(minimum, maximum);
+}
+
+void TranslationBinder::setProgressValue(int value)
+{
+    m_progress->setValue(qBound(m_progress->minimum(), value, m_progress->maximum()));
+}
+
+void TranslationBinder::letEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+void TranslationBinder::mediaCommand(const QString &command)
+{
+    m_window.mediaCommand(command);
+}

@@ -1,0 +1,92 @@
+#include "translation/TranslateWord.h"
+
+#include "translation/CorrectionGlossary.h"
+#include "words/EcBridge.h"
+#include "words/Glossary.h"
+
+namespace {
+bool keptByFilter(char16_t c)
+{
+    if (c > 127)
+        return true;
+    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+        return true;
+    switch (c) {
+    case u'\n': case u'\r': case u'!': case u'"': case u'(': case u')': case u'+':
+    case u'-': case u'/': case u':': case u'?': case u'_':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString asciiLower(const QString &word)
+{
+    QString lower = word;
+    for (QChar &c : lower) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return lower;
+}
+
+// Looks the text up in the dictionary; its gloss when found.
+bool lookUp(EcBridge &dictionary, const QString &text, QString &gloss)
+{
+    dictionary.setWord(text);
+    if (!dictionary.Lookup())
+        return false;
+    gloss = outputFilter(firstDictionarySense(dictionary.Meaning()));
+    return true;
+}
+} // namespace
+
+QString firstDictionarySense(const QString &meaning)
+{
+    for (qsizetype i = 0; i < meaning.size(); ++i) {
+        const char16_t c = meaning[i].unicode();
+        if (c == u';' || c == u',' || c == u'；')
+            return meaning.left(i + 1);
+    }
+    return meaning;
+}
+
+QString outputFilter(const QString &meaning)
+{
+    QString out;
+    out.reserve(meaning.size());
+    for (const QChar c : meaning) {
+        if (keptByFilter(c.unicode()))
+            out += c;
+    }
+    return out;
+}
+
+QString TranslateWord(const QString &word, EcBridge &dictionary, Glossary &glossary)
+{
+    // The empty word matches no row and no source: nothing to ask.
+    if (word.isEmpty())
+        return {};
+    const QString w = asciiLower(word);
+    if (const QString corrected = correctionFor(w); !corrected.isNull())
+        return corrected;
+
+    QString gloss;
+    if (lookUp(dictionary, w, gloss))
+        return gloss;
+    // An inflected or compound word the dictionary lacks is glossed by its
+    // longest known beginning ("walked" by "walk"); short words are too
+    // likely to hit an unrelated stem, so they try none.
+    if (w.size() >= 4) {
+        for (qsizetype k = w.size() - 1; k >= 2; --k) {
+            if (lookUp(dictionary, w.left(k), gloss))
+                return gloss;
+        }
+    }
+
+    glossary.GlossaryWord = w;
+    glossary.c2e();
+    // Not found leaves the word itself, all lower-case letters, which the
+    // filter drops entirely.
+    return outputFilter(glossary.GlossaryMeaning);
+}

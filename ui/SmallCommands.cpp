@@ -1,0 +1,71 @@
+#include "ui/SmallCommands.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#ifndef LINDORA_DOWNLOAD_PAGE
+#define LINDORA_DOWNLOAD_PAGE "https://github.com/lindora/lindora/releases/latest"
+#endif
+
+QString findOnSearchPath(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+std::optional<ProgramStart> VolumeControlProgram(const FindExecutable &find)
+{
+    struct Candidate { const char *name; QStringList arguments; };
+    const Candidate candidates[] = {
+        {"pavucontrol", {}},
+        {"gnome-control-center", {QStringLiteral("sound")}},
+        {"kmix", {}},
+    };
+    for (const Candidate &c : candidates) {
+        const QString path = find(QString::fromLatin1(c.name));
+        if (!path.isEmpty())
+            return ProgramStart{path, c.arguments};
+    }
+    return std::nullopt;
+}
+
+QString HelpPagePath(const QString &programDir)
+{
+    return programDir + QStringLiteral("/Lindora.html");
+}
+
+QUrl DefaultDownloadPageAddress()
+{
+    return QUrl(QStringLiteral(LINDORA_DOWNLOAD_PAGE));
+}
+
+QUrl DownloadPageAddress()
+{
+    const QSettings settings(QStringLiteral("Lindora"), QStringLiteral("Lindora"));
+    const QUrl chosen(settings.value(QStringLiteral("DownloadPage")).toString(), QUrl::StrictMode);
+    // Only a web page: a settings file cannot make the double click open a
+    // local file or start a handler for some other scheme.
+    const QString scheme = chosen.scheme().toLower();
+    if (chosen.isValid() && !chosen.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
+        return chosen;
+    return DefaultDownloadPageAddress();
+}
+
+void StartVolumeControl(DesktopLauncher &launcher, const FindExecutable &find)
+{
+    if (const std::optional<ProgramStart> start = VolumeControlProgram(find))
+        launcher.startProgram(start->program, start->arguments);
+}
+
+void OpenHelpPage(DesktopLauncher &launcher, const QString &programDir)
+{
+    // A missing page is not handed to the desktop, which would complain.
+    const QString page = HelpPagePath(programDir);
+    if (QFileInfo(page).isFile())
+        launcher.openUrl(QUrl::fromLocalFile(page));
+}
+
+void OpenDownloadPage(DesktopLauncher &launcher)
+{
+    launcher.openUrl(DownloadPageAddress());
+}
