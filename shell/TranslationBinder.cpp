@@ -33,6 +33,7 @@ bool TranslationBinder::confirmLongText(const QString &title, const QString &tex
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel, &m_window);
     box.setObjectName(LongTextBoxName);
+    box.setAccessibleName(title);
     return box.exec() == QMessageBox::Ok;
 }
 

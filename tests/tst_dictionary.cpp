@@ -1,5 +1,6 @@
 #include "words/DictionaryBuilder.h"
 #include "words/EcBridge.h"
+#include "words/Inflections.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -137,6 +138,67 @@ private slots:
         QFETCH(QString, translation);
         QFETCH(QString, meaning);
         QCOMPARE(meaningFromTranslation(translation), meaning);
+    }
+
+    // Inflected forms and subject-field senses, built by the real converter
+    // from a fixture whose rows stand in no particular order.
+    void form_meanings_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("meaning");
+        QTest::newRow("past tense with only a note leads with its base word")
+            << "went" << "vi. 去, 走, 达到; vt. 忍受; （go的过去式）";
+        QTest::newRow("only field senses: the base word's general senses first")
+            << "flowers" << "n. 花, 开花植物; vi. 开花; [医] 花; 升华制成的药物; 月经; （flower的复数和第三人称单数）";
+        QTest::newRow("a plural with its own translation keeps it") << "children" << "pl. 孩子, 孩子们";
+        QTest::newRow("a form of a form reaches the word with a meaning")
+            << "gotten" << "vt. 得到, 获得; （got的过去分词）";
+        QTest::newRow("base word missing: the note alone") << "fleeced" << "（fleece的过去式）";
+        QTest::newRow("a note in trailing brackets goes after a separator")
+            << "recipients" << "n. 收件人; （recipient的复数）";
+        QTest::newRow("own meaning kept, note after it") << "bought" << "a. 买来的; （buy的过去式和过去分词）";
+        QTest::newRow("field senses only: the label follows the first sense") << "kinase" << "激酶; [医]";
+        QTest::newRow("a label alone is the meaning") << "bee balm" << "植物";
+        QTest::newRow("general senses before field senses") << "child" << "n. 孩子, 产物; [医] 儿童";
+    }
+    void form_meanings()
+    {
+        static const QString path = [this] {
+            const QString p = m_dir.filePath("forms.dat");
+            buildDictionary(LINDORA_TEST_DATA "/ecdict-forms.csv", p);
+            return p;
+        }();
+        QFETCH(QString, word);
+        QFETCH(QString, meaning);
+        EcBridge dictionary;
+        dictionary.setDataFile(path);
+        dictionary.setWord(word);
+        QVERIFY(dictionary.Lookup());
+        QCOMPARE(dictionary.Meaning(), meaning);
+    }
+
+    // A note that is not about a grammatical form is a meaning.
+    void note_lines_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QStringList>("general");
+        QTest::addColumn<QStringList>("notes");
+        QTest::newRow("past tense") << "v. go的过去式" << QStringList() << QStringList{"go的过去式"};
+        QTest::newRow("third person") << "have的第三人称单数现在式" << QStringList()
+                                      << QStringList{"have的第三人称单数现在式"};
+        QTest::newRow("a meaning with 的") << "a. English的" << QStringList{"a. English的"} << QStringList();
+        QTest::newRow("a nickname is a meaning") << "Tom的昵称" << QStringList{"Tom的昵称"} << QStringList();
+        QTest::newRow("a bracket that is not a note stays")
+            << "n. 苹果（复数）" << QStringList{"n. 苹果（复数）"} << QStringList();
+    }
+    void note_lines()
+    {
+        QFETCH(QString, translation);
+        QFETCH(QStringList, general);
+        QFETCH(QStringList, notes);
+        const TranslationSenses senses = parseTranslation(translation);
+        QCOMPARE(senses.general, general);
+        QCOMPARE(senses.notes, notes);
     }
 
     void unreadable_source_leaves_no_file()

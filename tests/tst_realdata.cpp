@@ -1,6 +1,7 @@
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,7 +19,10 @@ private slots:
         QTest::newRow("apple") << "apple" << "n. 苹果, ";
         QTest::newRow("capitalised") << "Computer" << "n. 电脑";
         QTest::newRow("the") << "the" << "art. ";
-        QTest::newRow("inflected") << "went" << "";
+        QTest::newRow("past tense explained by its base word") << "went" << "vi. 去, 走";
+        QTest::newRow("past tense of give") << "gave" << "n. 弹性";
+        QTest::newRow("plural with its own meaning") << "children" << "pl. 孩子";
+        QTest::newRow("general senses before the field's") << "flowers" << "n. 花, ";
     }
     void dictionary()
     {
@@ -31,6 +35,9 @@ private slots:
         QVERIFY(dictionary.Lookup());
         QVERIFY2(dictionary.Meaning().startsWith(meaningStart), qPrintable(dictionary.Meaning()));
         QVERIFY(!dictionary.Meaning().contains(u'\n'));
+        // The first sense is a meaning: never a bare note or a field label.
+        const QString first = dictionary.Meaning().section(QRegularExpression(QStringLiteral("[;,；]")), 0, 0);
+        QVERIFY2(!first.contains(u'的') && !first.contains(u'['), qPrintable(first));
     }
 
     void glossary_data()

@@ -190,6 +190,49 @@ private slots:
         }
     }
 
+    // A word the rules cut with a mark or a possessive attached is looked up
+    // once more without it before the not-found hint.
+    void pointing_without_marks_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("toolTip");
+        // Text: "boat; March's zoo; xyzzy's"
+        QTest::newRow("trailing semicolon, dictionary") << 1 << "boat; → boat n. 船; vi. 乘船; vt. 以船运";
+        QTest::newRow("possessive, dictionary") << 7 << "March's → March n. 三月";
+        QTest::newRow("trailing semicolon, glossary") << 15 << "zoo; → zoo 动物园；";
+        QTest::newRow("still unknown") << 20 << "未能找到：xyzzy's 请用全文翻译（自动使用双字典）。";
+    }
+    void pointing_without_marks()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, toolTip);
+        FakeSpeech speech;
+        auto window = openWindow(speech, QStringLiteral("boat; March's zoo; xyzzy's"));
+        QVERIFY(window);
+        pointAt(*window, position);
+        QCOMPARE(tip(*window), toolTip);
+        QCOMPARE(speech.calls.size(), 2);
+    }
+
+    void bare_word_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("bare");
+        QTest::newRow("semicolon") << "fence;" << "fence";
+        QTest::newRow("colon and quote") << "word:\"" << "word";
+        QTest::newRow("possessive") << "Tom's" << "Tom";
+        QTest::newRow("plural possessive") << "teachers'" << "teachers";
+        QTest::newRow("typographic possessive") << "Tom’s" << "Tom";
+        QTest::newRow("contraction kept") << "don't" << "don't";
+        QTest::newRow("only marks") << ";'" << "";
+    }
+    void bare_word()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, bare);
+        QCOMPARE(PointAndTranslate::bareWord(word), bare);
+    }
+
     void moves_during_speech_are_ignored_and_male_voice_chosen()
     {
         FakeSpeech speech;

@@ -1,12 +1,18 @@
 #include "words/DictionaryBuilder.h"
 
 #include "words/EcBridge.h"
+#include "words/Inflections.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -23,40 +29,64 @@ public:
         const qsizetype n = m_data.size();
         if (m_pos >= n)
             return false;
+        const char *d = m_data.constData();
+        // Unquoted stretches are copied whole rather than character by
+        // character: the dictionary source has three quarters of a million rows.
         QByteArray field;
         bool quoted = false;
         while (m_pos < n) {
-            const char c = m_data[m_pos++];
             if (quoted) {
-                if (c == '"') {
-                    if (m_pos < n && m_data[m_pos] == '"') {
-                        field += '"';
-                        ++m_pos;
-                    } else {
-                        quoted = false;
-                    }
+                const char *quote = static_cast<const char *>(std::memchr(d + m_pos, '"', size_t(n - m_pos)));
+                const qsizetype end = quote ? quote - d : n;
+                field.append(d + m_pos, end - m_pos);
+                m_pos = end + 1;
+                if (m_pos < n && d[m_pos] == '"') {
+                    field += '"';
+                    ++m_pos;
                 } else {
-                    field += c;
+                    quoted = false;
                 }
-            } else if (c == '"') {
+                continue;
+            }
+            qsizetype end = m_pos;
+            while (end < n && d[end] != '"' && d[end] != ',' && d[end] != '\n' && d[end] != '\r')
+                ++end;
+            field.append(d + m_pos, end - m_pos);
+            m_pos = end;
+            if (end >= n)
+                break;
+            const char c = d[m_pos++];
+            if (c == '"') {
                 quoted = true;
             } else if (c == ',') {
                 fields.append(field);
                 field.clear();
             } else if (c == '\n') {
                 break;
-            } else if (c != '\r') {
-                field += c;
             }
         }
         fields.append(field);
         return true;
     }
 
+    qsizetype position() const { return m_pos; }
+    void seek(qsizetype position) { m_pos = position; }
+
 private:
     const QByteArray &m_data;
     qsizetype m_pos = 0;
 };
+
+// Lower case for the Latin letters only, so that the order of UTF-8 bytes is
+// kept for every other character.
+QByteArray asciiLower(QByteArray text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return text;
+}
 
 struct Db
 {
@@ -113,36 +143,150 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
                               -1, &insert, nullptr) != SQLITE_OK)
         return fail(QString::fromUtf8(sqlite3_errmsg(out.db)));
 
-    CsvReader reader(data);
-    QList<QByteArray> f;
-    reader.next(f); // header
     qint64 count = 0;
     auto bindText = [&](int index, const QByteArray &text) {
         sqlite3_bind_text(insert, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     };
-    while (reader.next(f)) {
-        if (f.size() < 11)
-            continue;
-        const QString word = QString::fromUtf8(f[0]).trimmed();
-        const QString meaning = meaningFromTranslation(QString::fromUtf8(f[3]));
-        if (word.isEmpty() || meaning.isEmpty())
-            continue;
+    auto insertRow = [&](const QList<QByteArray> &row, const QString &word, const QString &meaning) {
         bindText(1, word.toUtf8());
         bindText(2, word.toLower().toUtf8());
         bindText(3, meaning.toUtf8());
-        bindText(4, f[1]);
-        bindText(5, f[7]);
-        sqlite3_bind_int64(insert, 6, f[8].toLongLong());
-        sqlite3_bind_int64(insert, 7, f[9].toLongLong());
-        bindText(8, f[10]);
-        sqlite3_bind_int64(insert, 9, f[5].toLongLong());
-        sqlite3_bind_int64(insert, 10, f[6].toLongLong());
-        if (sqlite3_step(insert) != SQLITE_DONE) {
-            sqlite3_finalize(insert);
-            return fail(QString::fromUtf8(sqlite3_errmsg(out.db)));
-        }
+        bindText(4, row[1]);
+        bindText(5, row[7]);
+        sqlite3_bind_int64(insert, 6, row[8].toLongLong());
+        sqlite3_bind_int64(insert, 7, row[9].toLongLong());
+        bindText(8, row[10]);
+        sqlite3_bind_int64(insert, 9, row[5].toLongLong());
+        sqlite3_bind_int64(insert, 10, row[6].toLongLong());
+        const bool done = sqlite3_step(insert) == SQLITE_DONE;
         sqlite3_reset(insert);
-        ++count;
+        if (done)
+            ++count;
+        return done;
+    };
+    auto failInsert = [&] {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(out.db));
+        sqlite3_finalize(insert);
+        return fail(why);
+    };
+    auto exchangeValue = [](const QByteArray &exchange, char key) {
+        for (const QByteArray &item : exchange.split('/')) {
+            if (item.size() > 2 && item[0] == key && item[1] == ':')
+                return QString::fromUtf8(item.mid(2)).trimmed();
+        }
+        return QString();
+    };
+
+    // Most headwords are written as they are read. A form without general
+    // senses of its own waits until every row has been seen, because its base
+    // word may stand anywhere in the file. Where each row starts is kept; the
+    // source lists its headwords in order of their lower-case spelling, so a
+    // base word is found by halving, and a file out of that order is indexed
+    // by a table instead.
+    struct Pending
+    {
+        QList<QByteArray> row;
+        QString word;
+        TranslationSenses own;
+        QString base;
+    };
+    std::vector<Pending> pending;
+    std::vector<qsizetype> rowStarts;
+    rowStarts.reserve(1 << 20);
+    bool inOrder = true;
+    QByteArray previousLower;
+    CsvReader reader(data);
+    QList<QByteArray> f;
+    reader.next(f); // header
+    for (qsizetype start = reader.position(); reader.next(f); start = reader.position()) {
+        if (f.size() < 11)
+            continue;
+        const QByteArray wordBytes = f[0].trimmed();
+        if (wordBytes.isEmpty())
+            continue;
+        rowStarts.push_back(start);
+        if (inOrder) {
+            QByteArray lower = asciiLower(wordBytes);
+            inOrder = previousLower <= lower;
+            previousLower = std::move(lower);
+        }
+        const QString word = QString::fromUtf8(wordBytes);
+        TranslationSenses own = parseTranslation(QString::fromUtf8(f[3]));
+        if (own.general.isEmpty()) {
+            const QString exchangeBase = exchangeValue(f[10], '0');
+            QString base = exchangeBase.isEmpty() ? own.noteBase : exchangeBase;
+            if (!base.isEmpty() && base.compare(word, Qt::CaseInsensitive) != 0) {
+                pending.push_back({f, word, std::move(own), std::move(base)});
+                continue;
+            }
+        }
+        const QString meaning = composeMeaning(own, {}, {});
+        if (!meaning.isEmpty() && !insertRow(f, word, meaning))
+            return failInsert();
+    }
+
+    // The row of a base word: the one written in lower case when there are
+    // several spellings.
+    auto wordAt = [&](qsizetype start) {
+        QList<QByteArray> row;
+        reader.seek(start);
+        reader.next(row);
+        return row.isEmpty() ? QByteArray() : row[0].trimmed();
+    };
+    QHash<QByteArray, qsizetype> byLower;
+    if (!inOrder) {
+        for (const qsizetype start : rowStarts) {
+            const QByteArray word = wordAt(start);
+            const QByteArray lower = asciiLower(word);
+            auto slot = byLower.find(lower);
+            if (slot == byLower.end())
+                byLower.insert(lower, start);
+            else if (lower == word)
+                *slot = start;
+        }
+    }
+    auto findRow = [&](const QString &base) -> qsizetype {
+        const QByteArray wanted = asciiLower(base.toUtf8());
+        if (!inOrder)
+            return byLower.value(wanted, -1);
+        auto it = std::lower_bound(rowStarts.begin(), rowStarts.end(), wanted,
+                                   [&](qsizetype start, const QByteArray &key) { return asciiLower(wordAt(start)) < key; });
+        qsizetype found = -1;
+        for (; it != rowStarts.end(); ++it) {
+            const QByteArray word = wordAt(*it);
+            if (asciiLower(word) != wanted)
+                break;
+            if (found < 0 || word == wanted)
+                found = *it;
+        }
+        return found;
+    };
+
+    // The general senses of a base word; a base that is itself only a form
+    // lends its own base's senses (one step further at most).
+    auto baseSenses = [&](QString base) {
+        QList<QByteArray> row;
+        for (int step = 0; step < 2 && !base.isEmpty(); ++step) {
+            const qsizetype start = findRow(base);
+            if (start < 0)
+                break;
+            reader.seek(start);
+            if (!reader.next(row) || row.size() < 11)
+                break;
+            const TranslationSenses senses = parseTranslation(QString::fromUtf8(row[3]));
+            if (!senses.general.isEmpty())
+                return senses.general;
+            const QString next = exchangeValue(row[10], '0');
+            base = next.isEmpty() ? senses.noteBase : next;
+        }
+        return QStringList();
+    };
+    for (const Pending &form : pending) {
+        const QStringList general = baseSenses(form.base);
+        const QString note = general.isEmpty() ? QString() : formNote(form.base, exchangeValue(form.row[10], '1'));
+        const QString meaning = composeMeaning(form.own, general, note);
+        if (!meaning.isEmpty() && !insertRow(form.row, form.word, meaning))
+            return failInsert();
     }
     sqlite3_finalize(insert);
     const QByteArray meta = QStringLiteral("INSERT INTO meta VALUES('format_version', '%1');"

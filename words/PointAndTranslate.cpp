@@ -17,6 +17,18 @@ QString trimSpaces(const QString &s)
 }
 } // namespace
 
+QString PointAndTranslate::bareWord(const QString &word)
+{
+    static const QString trailing = QStringLiteral(";:'\"‘’“”");
+    QString bare = word;
+    while (!bare.isEmpty() && trailing.contains(bare.back()))
+        bare.chop(1);
+    if (bare.endsWith(QStringLiteral("'s"), Qt::CaseInsensitive)
+        || bare.endsWith(QStringLiteral("’s"), Qt::CaseInsensitive))
+        bare.chop(2);
+    return bare;
+}
+
 bool PointAndTranslate::chooseSpeaker()
 {
     if (!m_speech)
@@ -67,6 +79,27 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
         m_host.letEventsRun();
         m_speech->Speak(w);
         return;
+    }
+    // Known to neither as the word rules cut it: one more try without the
+    // marks they keep attached and without a possessive ("Tom's", "fence;").
+    const QString bare = bareWord(w);
+    if (!bare.isEmpty() && bare != w) {
+        QString meaning;
+        m_dictionary.setWord(bare);
+        if (m_dictionary.Lookup()) {
+            meaning = m_dictionary.Meaning();
+        } else {
+            m_glossary.GlossaryWord = bare.toLower();
+            m_glossary.c2e();
+            if (m_glossary.GlossaryMeaning != m_glossary.GlossaryWord)
+                meaning = m_glossary.GlossaryMeaning;
+        }
+        if (!meaning.isEmpty()) {
+            m_host.setEditToolTip(w + QStringLiteral(" → ") + bare + u' ' + meaning);
+            if (chooseSpeaker())
+                m_speech->Speak(w);
+            return;
+        }
     }
     // Known to neither: the not-found hint, and the word is still spoken.
     m_host.setEditToolTip(notFoundText(w));

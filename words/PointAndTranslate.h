@@ -22,7 +22,8 @@ public:
 // Speaks the word under the mouse pointer and shows its Chinese meaning in
 // the edit area's tooltip: from the dictionary first, then from the glossary
 // (whose GlossaryWord and GlossaryMeaning also serve as a one-word cache),
-// else a hint to use full-text translation. Moves while speech is heard are
+// then the same word without trailing marks or a possessive, else a hint to
+// use full-text translation. Moves while speech is heard are
 // ignored. User-interface thread only; nothing here is owned.
 class PointAndTranslate
 {
@@ -39,6 +40,11 @@ public:
     {
         return QStringLiteral("未能找到：") + word + QStringLiteral(" 请用全文翻译（自动使用双字典）。");
     }
+
+    // The word without the marks the word rules keep attached at its end
+    // (";", ":", apostrophes, quotes) and without a possessive "'s":
+    // "fence;" gives "fence", "Tom's" gives "Tom", "teachers'" gives "teachers".
+    static QString bareWord(const QString &word);
 
 private:
     bool chooseSpeaker();
