@@ -48,6 +48,7 @@ private slots:
         QTest::newRow("capitalised headword from lower case") << "china" << true << "n. 中国, 瓷器; a. 中国的";
         QTest::newRow("exact case wins") << "March" << true << "n. 三月";
         QTest::newRow("any case prefers the lower-case headword") << "MARCH" << true << "n. 行军, 进行曲; v. 行进";
+        QTest::newRow("headword in another mixed case") << "CHINA" << true << "n. 中国, 瓷器; a. 中国的";
         QTest::newRow("headword without translation") << "Lindora" << false << "";
         QTest::newRow("unknown") << "zzzyx" << false << "";
         QTest::newRow("empty") << "" << false << "";
@@ -90,6 +91,8 @@ private slots:
         QTest::newRow("empty") << "empty";
         QTest::newRow("not a database") << "text";
         QTest::newRow("truncated") << "truncated";
+        QTest::newRow("last page cut off") << "short";
+        QTest::newRow("a folder") << "folder";
         QTest::newRow("older layout") << "stale";
     }
     void untrusted_files_find_nothing()
@@ -104,6 +107,12 @@ private slots:
             QFile good(m_good);
             good.open(QIODevice::ReadOnly);
             writeFile("bad-truncated.dat", good.read(good.size() / 2));
+        } else if (kind == "short") {
+            QFile good(m_good);
+            good.open(QIODevice::ReadOnly);
+            writeFile("bad-short.dat", good.read(good.size() - 1));
+        } else if (kind == "folder") {
+            QDir().mkpath(path);
         } else if (kind == "stale") {
             QFile::copy(m_good, path);
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -114,6 +123,8 @@ private slots:
         }
         EcBridge dictionary;
         dictionary.setDataFile(path);
+        // The program can tell that the dictionary is not there.
+        QVERIFY(!dictionary.isOpen());
         for (const char *word : {"boat", "apple", "China"}) {
             dictionary.setWord(QString::fromLatin1(word));
             QVERIFY(!dictionary.Lookup());

@@ -2,9 +2,40 @@
 #include "shell/Form1.h"
 #include "words/Glossary.h"
 
+#include <QApplication>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+
+namespace {
+// A second program splitting a folder: the test binary started again with
+// "--split FOLDER [LETTER]". It waits until FOLDER/go exists, so that two of
+// them start splitting together, and with a LETTER it is killed when it comes
+// to that letter file, as a program killed in the middle of its first start.
+int splitAsAnotherProgram(const QString &folder, int killAtLetter)
+{
+    struct Dying : QuietSplitProgress
+    {
+        int letters = 0;
+        int killAt = 0;
+        void advanceProgress() override
+        {
+            if (++letters == killAt)
+                ::raise(SIGKILL);
+        }
+    };
+    while (!QFile::exists(folder + "/go"))
+        QThread::msleep(1);
+    Glossary g(folder);
+    Dying progress;
+    progress.killAt = killAtLetter;
+    g.SplitGlossary(progress);
+    return 0;
+}
+} // namespace
 
 // The glossary's letter files and its lookup, over master files written by
 // the tests in code page 936.
@@ -35,6 +66,58 @@ class TestGlossary : public QObject
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The letter files of a folder, by name.
+    static QMap<QString, QByteArray> letterFiles(const QString &folder)
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(folder + "/tarnel").entryList(QDir::Files))
+            files.insert(name, readFile(folder + "/tarnel/" + name));
+        return files;
+    }
+
+    // How two sets of letter files differ, by name and size; empty when
+    // they are the same byte for byte.
+    static QString difference(const QMap<QString, QByteArray> &actual, const QMap<QString, QByteArray> &expected)
+    {
+        QStringList out;
+        QStringList names = actual.keys() + expected.keys();
+        names.removeDuplicates();
+        for (const QString &name : std::as_const(names))
+            if (actual.value(name) != expected.value(name) || actual.contains(name) != expected.contains(name))
+                out << QStringLiteral("%1: %2 bytes, not %3").arg(name).arg(actual.value(name).size())
+                           .arg(expected.value(name).size());
+        return out.join(QStringLiteral("; "));
+    }
+
+    // A master with records for every letter, large enough that a split
+    // takes a while.
+    static QByteArray largeMaster()
+    {
+        QByteArray master;
+        for (int i = 0; i < 20000; ++i)
+            master += gbk(QStringLiteral("\"%1word%2\",\"词%2；字\"\r\n").arg(QChar(u'A' + i % 26)).arg(i));
+        return master;
+    }
+
+    // The letter files that one undisturbed split of master writes.
+    static QMap<QString, QByteArray> cleanSplit(const QByteArray &master)
+    {
+        QTemporaryDir dir;
+        writeMaster(dir.path(), master);
+        Glossary g(dir.path());
+        QuietSplitProgress progress;
+        g.SplitGlossary(progress);
+        return letterFiles(dir.path());
+    }
+
+    static void startSplitter(QProcess &program, const QString &folder, int killAtLetter = 0)
+    {
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QCoreApplication::applicationFilePath(),
+                      {"--split", folder, QString::number(killAtLetter)});
+        QVERIFY(program.waitForStarted(10000));
     }
 
     static QString lookup(Glossary &g, const QString &word)
@@ -239,6 +322,74 @@ private slots:
         QCOMPARE(lookup(g, "apple"), QStringLiteral("apple"));
     }
 
+    void interrupted_split_is_redone_cleanly()
+    {
+        QTemporaryDir dir;
+        writeMaster(dir.path(), largeMaster());
+        // Killed when it comes to the seventh letter file: six are written.
+        QProcess killed;
+        startSplitter(killed, dir.path(), 7);
+        QFile(dir.filePath("go")).open(QIODevice::WriteOnly);
+        QVERIFY(killed.waitForFinished(60000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!QFile::exists(dir.filePath("tarnel/Z.dat")));
+
+        // The next start splits again, with its progress window, and every
+        // letter file holds each of its records once.
+        Glossary g(dir.path());
+        Recorder progress;
+        g.SplitGlossary(progress);
+        QCOMPARE(progress.calls.first(), QStringLiteral("show"));
+        QCOMPARE(progress.calls.count("advance"), 26);
+        QCOMPARE(difference(letterFiles(dir.path()), cleanSplit(largeMaster())), QString());
+        QVERIFY(!QFile::exists(dir.filePath("tarnel.splitting")));
+        QVERIFY(!QFile::exists(dir.filePath("tarnel.lock")));
+
+        // And the start after that leaves them alone.
+        Recorder later;
+        g.SplitGlossary(later);
+        QCOMPARE(later.calls, QStringList({"finish"}));
+    }
+
+    void a_split_that_could_not_write_is_redone_cleanly()
+    {
+        QTemporaryDir dir;
+        writeMaster(dir.path(), exampleMaster());
+        // The letter folder is a file: no letter file can be written.
+        QFile blocker(dir.filePath("tarnel"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Glossary g(dir.path());
+        Recorder failed;
+        g.SplitGlossary(failed);
+        QVERIFY(QFile::exists(dir.filePath("tarnel.splitting")));
+        // Once the folder can be made, the next start writes every file whole.
+        QVERIFY(QFile::remove(dir.filePath("tarnel")));
+        Recorder again;
+        g.SplitGlossary(again);
+        QCOMPARE(again.calls.first(), QStringLiteral("show"));
+        QCOMPARE(difference(letterFiles(dir.path()), cleanSplit(exampleMaster())), QString());
+        QVERIFY(!QFile::exists(dir.filePath("tarnel.splitting")));
+    }
+
+    void two_programs_starting_together_split_once()
+    {
+        QTemporaryDir dir;
+        writeMaster(dir.path(), largeMaster());
+        QProcess first, second;
+        startSplitter(first, dir.path());
+        startSplitter(second, dir.path());
+        QFile(dir.filePath("go")).open(QIODevice::WriteOnly);
+        for (QProcess *p : {&first, &second}) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QCOMPARE(difference(letterFiles(dir.path()), cleanSplit(largeMaster())), QString());
+        QVERIFY(!QFile::exists(dir.filePath("tarnel.splitting")));
+        QVERIFY(!QFile::exists(dir.filePath("tarnel.lock")));
+    }
+
     void progress_window_runs_from_1_to_27()
     {
         struct Watched : Form1Progress
@@ -268,5 +419,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGlossary)
+int main(int argc, char *argv[])
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--split") == 0)
+        return splitAsAnotherProgram(QString::fromLocal8Bit(argv[2]), argc >= 4 ? atoi(argv[3]) : 0);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestGlossary test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_glossary.moc"

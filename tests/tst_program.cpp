@@ -14,17 +14,18 @@ class TestProgram : public QObject
     // Starts the program with its temporary and data folders under root and
     // waits until start-up has written the recording template.
     static bool start(QProcess &program, const QTemporaryDir &root, const QString &audioDriver,
-                      const QString &soundFile = {})
+                      const QString &soundFile = {}, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
     {
         QDir().mkpath(root.filePath("tmp"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("SDL_AUDIODRIVER", audioDriver);
         if (!soundFile.isEmpty())
             env.insert("SDL_DISKAUDIOFILE", soundFile);
         env.insert("TMPDIR", root.filePath("tmp"));
-        env.insert("XDG_DATA_HOME", root.filePath("data"));
+        if (!env.contains("XDG_DATA_HOME"))
+            env.insert("XDG_DATA_HOME", root.filePath("data"));
         program.setProcessEnvironment(env);
+        program.setWorkingDirectory(root.path());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(LINDORA_BINARY), {});
         return program.waitForStarted(10000)
@@ -59,6 +60,21 @@ private slots:
         terminate(program);
         QVERIFY(QFile::exists(root.filePath("tmp/not-ours.tmp")));
         QVERIFY(QFile::exists(root.filePath("tmp/domo.wav")));
+    }
+
+    // With HOME naming a folder that does not exist, the program runs without
+    // a data folder and writes only into its temporary folder.
+    void runs_without_a_home()
+    {
+        QTemporaryDir root;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", root.filePath("missing/home"));
+        env.insert("XDG_DATA_HOME", QString()); // set, but naming nothing
+        QProcess program;
+        QVERIFY(start(program, root, "dummy", {}, env));
+        terminate(program);
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList({"tmp"}));
     }
 
     void runs_silent_without_a_sound_device()

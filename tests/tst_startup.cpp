@@ -266,6 +266,70 @@ private slots:
         qputenv("XDG_DATA_HOME", oldData);
     }
 
+    // Without a home of the learner's there is no data folder: start-up runs
+    // to its end without one and makes no folder anywhere else.
+    void no_usable_home_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<bool>("homeSet");
+        QTest::newRow("HOME unset") << QString() << false;
+        QTest::newRow("HOME empty") << QString() << true;
+        QTest::newRow("HOME names a missing folder") << QStringLiteral("missing/home") << true;
+        QTest::newRow("HOME is the root folder") << QStringLiteral("/") << true;
+    }
+    void no_usable_home()
+    {
+        QFETCH(QString, home);
+        QFETCH(bool, homeSet);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString homePath = home.startsWith(u'/') || home.isEmpty() ? home : root.filePath(home);
+        const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+        const bool hadHome = qEnvironmentVariableIsSet("HOME");
+        qunsetenv("XDG_DATA_HOME");
+        if (homeSet)
+            qputenv("HOME", homePath.toLocal8Bit());
+        else
+            qunsetenv("HOME");
+        m_speech.calls.clear();
+        auto window = Main(m_module, services());
+        const QString text4 = window->fields().Text4;
+        window->glossary().GlossaryWord = QStringLiteral("boat");
+        window->glossary().c2e();
+        const QString meaning = window->glossary().GlossaryMeaning;
+        window->close();
+        window.reset();
+        if (hadHome)
+            qputenv("HOME", oldHome);
+        else
+            qunsetenv("HOME");
+        qputenv("XDG_DATA_HOME", oldData);
+
+        QCOMPARE(text4, QString());
+        QCOMPARE(meaning, QStringLiteral("boat"));
+        QVERIFY(m_speech.calls.contains("Speak(Thanks for your Choosing Lindora)"));
+        QVERIFY(!QFileInfo::exists(root.filePath("missing")));
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    void data_home_named_without_home()
+    {
+        QTemporaryDir root;
+        const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+        const bool hadHome = qEnvironmentVariableIsSet("HOME");
+        qunsetenv("HOME");
+        qputenv("XDG_DATA_HOME", root.filePath("data").toLocal8Bit());
+        auto window = Main(m_module, services());
+        const QString text4 = window->fields().Text4;
+        window->close();
+        window.reset();
+        if (hadHome)
+            qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldData);
+        QCOMPARE(text4, root.filePath("data/Lindora"));
+        QVERIFY(QFileInfo(text4).isDir());
+    }
+
     void progress_window()
     {
         Form1 form;

@@ -47,6 +47,9 @@ class TestWords : public QObject
         auto &adapter = static_cast<TextBoxAdapter &>(window.editArea());
         QTextCursor c(edit->document());
         c.setPosition(adapter.fromCrLf(position));
+        // The pointer can only rest on text that is in view.
+        edit->setTextCursor(c);
+        edit->ensureCursorVisible();
         const QRect r = edit->cursorRect(c);
         const QPoint at(r.left() + 2, r.center().y());
         QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(edit->viewport()->mapToGlobal(at)), Qt::NoButton,
@@ -139,16 +142,75 @@ private slots:
         QCOMPARE(GetWord(area, position), word);
     }
 
-    void char_from_point_is_16_bit()
+    void char_from_point_keeps_whole_positions_data()
     {
-        FixedPointArea area(QStringLiteral("word ").repeated(10000));
-        area.index = 32767;
-        QCOMPARE(CharFromPoint(area, {}), qint16(32767));
-        area.index = 32768 + 5;
-        QVERIFY(CharFromPoint(area, {}) < 0);
-        QCOMPARE(GetWord(area, CharFromPoint(area, {})), QString());
-        area.index = 65536 + 6; // the low word only
-        QCOMPARE(CharFromPoint(area, {}), qint16(6));
+        QTest::addColumn<qint64>("index");
+        QTest::addColumn<qint64>("position");
+        QTest::newRow("0") << qint64(0) << qint64(0);
+        QTest::newRow("32767") << qint64(32767) << qint64(32767);
+        QTest::newRow("32768") << qint64(32768) << qint64(32768);
+        QTest::newRow("65536") << qint64(65536) << qint64(65536);
+        QTest::newRow("70000") << qint64(70000) << qint64(70000);
+        QTest::newRow("the area cannot tell") << qint64(-1) << qint64(-1);
+    }
+    void char_from_point_keeps_whole_positions()
+    {
+        QFETCH(qint64, index);
+        QFETCH(qint64, position);
+        FixedPointArea area(QStringLiteral("word "));
+        area.index = index;
+        QCOMPARE(CharFromPoint(area, {}), position);
+    }
+
+    // Pointing far into a long text finds the word at that very place: in a
+    // text of short lines and in one long line, around the positions where a
+    // 16-bit count would turn negative or wrap round.
+    void pointing_far_into_a_long_text_data()
+    {
+        QTest::addColumn<int>("wordsPerLine");
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QString>("word");
+        struct Row { const char *name; int wordsPerLine; qint64 position; qint64 length; const char *word; };
+        for (const Row &r : {Row{"lines, 32767", 10, 32767, 40000, "boat"}, Row{"lines, 32768", 10, 32768, 40000, "zoo"},
+                             Row{"lines, 65535", 10, 65535, 72000, "harbour"}, Row{"lines, 65536", 10, 65536, 72000, "March"},
+                             Row{"lines, 70000", 10, 70000, 72000, "combined"},
+                             Row{"lines, near the end of 1 MB", 10, 1000000, 1048576, "trademarks"},
+                             Row{"one line, 32767", 0, 32767, 50000, "boat"}, Row{"one line, 49000", 0, 49000, 50000, "zoo"},
+                             Row{"one line, 70000", 0, 70000, 72000, "combined"}})
+            QTest::newRow(r.name) << r.wordsPerLine << r.position << r.length << QString::fromLatin1(r.word);
+    }
+    void pointing_far_into_a_long_text()
+    {
+        QFETCH(int, wordsPerLine);
+        QFETCH(qint64, position);
+        QFETCH(qint64, length);
+        QFETCH(QString, word);
+        // Filler words, and the word of the row standing on the position.
+        QString text;
+        text.reserve(length + 16);
+        int onLine = 0;
+        bool placed = false;
+        while (text.size() < length) {
+            if (!placed && text.size() + 8 >= position) {
+                text += QString(position - 1 - text.size(), u' ') + word + u' ';
+                placed = true;
+            } else if (wordsPerLine && ++onLine > wordsPerLine) {
+                text += QStringLiteral("\r\n");
+                onLine = 0;
+            } else {
+                text += QStringLiteral("lorem ");
+            }
+        }
+        QCOMPARE(text.mid(position - 1, word.size()), word);
+        FakeSpeech speech;
+        auto window = openWindow(speech, text);
+        QVERIFY(window);
+        QCOMPARE(window->editArea().length(), qint64(text.size()));
+        pointAt(*window, position);
+        QVERIFY2(tip(*window).startsWith(word + u' ') || tip(*window) == PointAndTranslate::notFoundText(word),
+                 qPrintable(tip(*window)));
+        QCOMPARE(speech.calls.last(), QStringLiteral("Speak(%1)").arg(word));
     }
 
     void pointing_data()

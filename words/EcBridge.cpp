@@ -1,6 +1,8 @@
 #include "words/EcBridge.h"
 
+#include <QFile>
 #include <QUrl>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -11,11 +13,27 @@ EcBridge::~EcBridge()
 
 void EcBridge::close()
 {
-    sqlite3_finalize(m_exact);
-    sqlite3_finalize(m_anyCase);
+    sqlite3_finalize(m_probe);
     sqlite3_close(m_db);
-    m_exact = m_anyCase = nullptr;
+    m_probe = nullptr;
     m_db = nullptr;
+}
+
+bool EcBridge::wholeFile(const QString &path)
+{
+    // The database header tells its page size (offset 16) and, when the
+    // change counter at 24 matches the one at 92, its page count (offset 28).
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return false;
+    const auto *h = reinterpret_cast<const uchar *>(header.constData());
+    const quint32 pageSize = qFromBigEndian<quint16>(h + 16) == 1 ? 65536 : qFromBigEndian<quint16>(h + 16);
+    const quint32 pages = qFromBigEndian<quint32>(h + 28);
+    const bool countValid = pages != 0 && qFromBigEndian<quint32>(h + 24) == qFromBigEndian<quint32>(h + 92);
+    return !countValid || file.size() >= qint64(pageSize) * pages;
 }
 
 void EcBridge::setDataFile(const QString &path)
@@ -23,6 +41,10 @@ void EcBridge::setDataFile(const QString &path)
     close();
     m_path = path;
     m_meaning.clear();
+    // A file cut short (an interrupted copy or download) would answer some
+    // words and fail on others; it is not used at all.
+    if (!wholeFile(path))
+        return;
     // Read-only, and never created: a missing file stays missing. Nothing
     // writes the file while the program runs, so it is opened as immutable:
     // no locking and no change checks on each lookup.
@@ -44,35 +66,16 @@ void EcBridge::setDataFile(const QString &path)
         && sqlite3_step(version) == SQLITE_ROW)
         current = sqlite3_column_int(version, 0) == FormatVersion;
     sqlite3_finalize(version);
+    // One indexed probe answers a lookup: the headwords equal to the word
+    // without regard to case, in the order of the dictionary; Lookup ranks them.
     if (!current
-        || sqlite3_prepare_v3(db, "SELECT meaning FROM entries WHERE word = ?1 LIMIT 1", -1,
-                              SQLITE_PREPARE_PERSISTENT, &m_exact, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v3(db, "SELECT meaning FROM entries WHERE lower = ?1 LIMIT 1", -1,
-                              SQLITE_PREPARE_PERSISTENT, &m_anyCase, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(m_exact);
-        m_exact = nullptr;
+        || sqlite3_prepare_v3(db, "SELECT word, meaning FROM entries WHERE lower = ?1", -1,
+                              SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return;
     }
     m_db = db;
 }
-
-namespace {
-bool firstMeaning(sqlite3_stmt *statement, const QByteArray &word, QString &meaning)
-{
-    sqlite3_reset(statement);
-    sqlite3_bind_text(statement, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(statement);
-    bool found = false;
-    if (rc == SQLITE_ROW) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-        meaning = QString::fromUtf8(text, sqlite3_column_bytes(statement, 0));
-        found = true;
-    }
-    sqlite3_reset(statement);
-    return found;
-}
-} // namespace
 
 bool EcBridge::Lookup()
 {
@@ -80,11 +83,26 @@ bool EcBridge::Lookup()
     if (!m_db || m_word.isEmpty())
         return false;
     const QByteArray word = m_word.toUtf8();
-    if (firstMeaning(m_exact, word, m_meaning))
-        return true;
-    // Then without regard to case: the lower-case headword first, then any other.
     const QByteArray lower = m_word.toLower().toUtf8();
-    if (lower != word && firstMeaning(m_exact, lower, m_meaning))
-        return true;
-    return firstMeaning(m_anyCase, lower, m_meaning);
+    sqlite3_reset(m_probe);
+    sqlite3_bind_text(m_probe, 1, lower.constData(), int(lower.size()), SQLITE_STATIC);
+    // The headword written exactly as the word wins at once; else the
+    // lower-case headword; else the first of the others. There are seldom
+    // more than two.
+    enum Rank { AsWritten, LowerCase, OtherCase, None };
+    Rank best = None;
+    while (best != AsWritten && sqlite3_step(m_probe) == SQLITE_ROW) {
+        const QByteArrayView headword(reinterpret_cast<const char *>(sqlite3_column_text(m_probe, 0)),
+                                      sqlite3_column_bytes(m_probe, 0));
+        const Rank rank = headword == word ? AsWritten : headword == lower ? LowerCase : OtherCase;
+        if (rank < best) {
+            best = rank;
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_probe, 1));
+            m_meaning = QString::fromUtf8(text, sqlite3_column_bytes(m_probe, 1));
+        }
+    }
+    // The bound word is not kept past this call.
+    sqlite3_reset(m_probe);
+    sqlite3_clear_bindings(m_probe);
+    return best != None;
 }

@@ -10,8 +10,8 @@ struct sqlite3_stmt;
 // for each word sets Word, calls Lookup and, only when that returns true,
 // reads Meaning.
 //
-// A missing, broken or out-of-date data file is never trusted: every Lookup
-// then answers false. Words reach the database only as bound parameters.
+// A missing, broken, cut-off or out-of-date data file is never trusted: every
+// Lookup then answers false and isOpen() tells the program so. Words reach the database only as bound parameters.
 // User-interface thread only.
 class EcBridge
 {
@@ -36,15 +36,17 @@ public:
     // speech, one after another, separated by "; " ("n. 船; vi. 乘船; vt. 以船运").
     QString Meaning() const { return m_meaning; }
 
+    // True when the data file was found whole and of the current layout.
     bool isOpen() const { return m_db != nullptr; }
 
 private:
     void close();
+    // False for a file that is not a database or is shorter than its header says.
+    static bool wholeFile(const QString &path);
 
     QString m_path;
     QString m_word;
     QString m_meaning;
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_exact = nullptr;
-    sqlite3_stmt *m_anyCase = nullptr;
+    sqlite3_stmt *m_probe = nullptr;
 };

@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 bool isBlank(char c)
@@ -76,6 +80,14 @@ QString Glossary::letterPath(QChar first) const
     return letterFolder() + u'/' + upper + QStringLiteral(".dat");
 }
 
+bool Glossary::splitNeeded() const
+{
+    // The last letter file is looked at before the marker: a split that
+    // another program is running has written its marker before any letter
+    // file, and removes it only after the last one.
+    return QFile::exists(masterPath()) && (!QFile::exists(letterPath(u'z')) || QFile::exists(splitMarkerPath()));
+}
+
 void Glossary::SplitGlossary(SplitProgress &progress)
 {
     // Without a data folder there is no glossary: its files would otherwise
@@ -87,34 +99,69 @@ void Glossary::SplitGlossary(SplitProgress &progress)
     // The letter files' folder.
     if (!QDir(letterFolder()).exists())
         QDir().mkpath(letterFolder());
-    // Split only when there is a master and the last letter file is missing.
-    if (QFile::exists(masterPath()) && !QFile::exists(letterPath(u'z'))) {
-        progress.showProgress();
-        // One pass over the master per letter, appending that letter's keys.
-        for (char letter = 'a'; letter <= 'z'; ++letter) {
-            QFile out(letterPath(QChar(letter)));
-            const bool writable = out.open(QIODevice::Append);
-            progress.advanceProgress();
-            progress.letEventsRun();
-            QFile masterFile(masterPath());
-            const QByteArray master = masterFile.open(QIODevice::ReadOnly) ? masterFile.readAll() : QByteArray();
-            masterFile.close();
-            SequentialReader reader(master);
-            GlossaryRecord record;
-            while (reader.nextRecord(record)) {
-                progress.letEventsRun();
-                const QString key = CodePage936::decode(record.key).toLower();
-                if (!key.isEmpty() && key.at(0) == QChar(letter)) {
-                    if (writable)
-                        out.write(sequentialLine(CodePage936::encode(key), record.meaning));
-                    progress.letEventsRun();
-                }
-            }
-            progress.letEventsRun();
-            out.close();
-        }
+    if (splitNeeded()) {
+        // One program at a time: a second copy started at the same moment
+        // waits here until the first has finished, and then finds the letter
+        // files complete. Where no lock can be made (a folder that cannot be
+        // written), the split runs unguarded and its writes fail as they would.
+        QLockFile lock(lockPath());
+        lock.lock();
+        if (splitNeeded())
+            splitOnce(progress);
     }
     progress.finishProgress();
+}
+
+void Glossary::splitOnce(SplitProgress &progress)
+{
+    // A marker left behind means a split stopped half-way (the program was
+    // killed, or a letter file could not be written): its letter files are
+    // partial and are written afresh. Otherwise the records are appended to
+    // what the files hold, as when only the last letter file was deleted.
+    const bool redo = QFile::exists(splitMarkerPath());
+    QFile marker(splitMarkerPath());
+    bool complete = marker.open(QIODevice::WriteOnly) && marker.write("splitting\n") > 0 && marker.flush();
+    marker.close();
+    progress.showProgress();
+
+    // The master is read once; each record goes to the letter of its key.
+    QFile masterFile(masterPath());
+    const QByteArray master = masterFile.open(QIODevice::ReadOnly) ? masterFile.readAll() : QByteArray();
+    masterFile.close();
+    std::array<QByteArray, 26> letters;
+    SequentialReader reader(master);
+    GlossaryRecord record;
+    while (reader.nextRecord(record)) {
+        progress.letEventsRun();
+        const QByteArray key = lowerKey(record.key);
+        if (!key.isEmpty() && key.at(0) >= 'a' && key.at(0) <= 'z')
+            letters[key.at(0) - 'a'] += sequentialLine(key, record.meaning);
+    }
+
+    // One step of the progress window for each letter file.
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        QFile out(letterPath(QChar(letter)));
+        const bool writable = out.open(redo ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append);
+        progress.advanceProgress();
+        progress.letEventsRun();
+        const QByteArray &lines = letters[letter - 'a'];
+        complete = writable && out.write(lines) == lines.size() && out.flush() && complete;
+        out.close();
+        progress.letEventsRun();
+    }
+    // Only a split that wrote every letter file in full counts as done.
+    if (complete)
+        QFile::remove(splitMarkerPath());
+}
+
+QByteArray Glossary::lowerKey(const QByteArray &key)
+{
+    // An ASCII key is lower-cased byte by byte; any other goes through the
+    // code page, so that both give the bytes of the lower-cased text.
+    const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii)
+        return key.toLower();
+    return CodePage936::encode(CodePage936::decode(key).toLower());
 }
 
 void Glossary::c2e()

@@ -78,9 +78,17 @@ public:
     // is not a letter a-z in either case (no such file exists).
     QString letterPath(QChar first) const;
 
+    // While a split runs, this marker stands in the data folder; one left
+    // behind by a split that never finished makes the next start split again
+    // from scratch. The lock lets one program at a time split.
+    QString splitMarkerPath() const { return m_folder + QStringLiteral("/tarnel.splitting"); }
+    QString lockPath() const { return m_folder + QStringLiteral("/tarnel.lock"); }
+
     // Makes the letter folder when missing, then builds the letter files when
-    // the master is there and "Z.dat" is not. The progress window is shown
-    // only when a split runs, and closed in every case.
+    // the master is there and "Z.dat" is not, or an earlier split was cut
+    // short. The master is read once; the progress window is shown only when
+    // a split runs, advances once per letter and is closed in every case.
+    // Safe against other programs splitting the same folder at the same time.
     void SplitGlossary(SplitProgress &progress);
 
     // Looks up GlossaryWord; the result is in GlossaryMeaning.
@@ -95,5 +103,10 @@ public:
     QString GlossaryMeaning;
 
 private:
+    bool splitNeeded() const;
+    void splitOnce(SplitProgress &progress);
+    // A key in lower case, as code page 936 bytes.
+    static QByteArray lowerKey(const QByteArray &key);
+
     QString m_folder;
 };

@@ -15,12 +15,10 @@ bool IsDelimiter(QChar c)
     }
 }
 
-qint16 CharFromPoint(const TextArea &area, QPoint pixel)
+qint64 CharFromPoint(const TextArea &area, QPoint pixel)
 {
     const qint64 index = area.charFromPoint(pixel);
-    if (index < 0)
-        return -1;
-    return qint16(quint16(index & 0xFFFF));
+    return index < 0 ? -1 : index;
 }
 
 QString GetWord(const TextArea &area, qint64 p)

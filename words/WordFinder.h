@@ -10,10 +10,11 @@ class TextArea;
 // is part of a word, the tab, the apostrophe and the semicolon included.
 bool IsDelimiter(QChar c);
 
-// The character under a point of the edit area (pixels of its viewport), as a
-// 16-bit signed position: an index above 32767 comes out negative, which
-// yields no word.
-qint16 CharFromPoint(const TextArea &area, QPoint pixel);
+// The character under a point of the edit area (pixels of its viewport): its
+// position over the whole text, or -1 when the area cannot tell. Positions
+// are kept whole, never cut to 16 bits, so that pointing far into a long text
+// finds the word that is really there.
+qint64 CharFromPoint(const TextArea &area, QPoint pixel);
 
 // The word of the area's text that holds position p, or the empty string: p
 // outside the text or on a delimiter, or a word of one ASCII character. A
