@@ -78,8 +78,13 @@ QPoint frmSkin::loadPlace() const
 
 void frmSkin::Show()
 {
-    if (!m_loaded)
+    if (!m_loaded) {
         load();
+        show();
+        // Above every window, as it loads; the window manager keeps it there.
+        raise();
+        return;
+    }
     show();
 }
 
