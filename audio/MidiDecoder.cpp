@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,23 @@ void silenceLog()
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
             fluid_set_log_function(level, quiet, nullptr);
     });
+}
+
+// Loading the sound font takes a good part of a second; the last synthesizer
+// is kept with its font loaded, so that the next MIDI file (a repeat, the
+// next in a sequence) starts at once.
+struct SpareSynth
+{
+    std::mutex mutex;
+    QString fontPath;
+    fluid_settings_t *settings = nullptr;
+    fluid_synth_t *synth = nullptr;
+};
+
+SpareSynth &spare()
+{
+    static SpareSynth s;
+    return s;
 }
 
 } // namespace
@@ -41,6 +59,16 @@ std::unique_ptr<MidiDecoder> MidiDecoder::open(const QString &path, const QStrin
     std::unique_ptr<MidiDecoder> d(new MidiDecoder);
     d->m_data = data;
     d->m_frames = *us * Rate / 1000000;
+    d->m_fontPath = soundFontPath;
+    {
+        SpareSynth &s = spare();
+        std::lock_guard lock(s.mutex);
+        if (s.synth && s.fontPath == soundFontPath) {
+            d->m_settings = std::exchange(s.settings, nullptr);
+            d->m_synth = std::exchange(s.synth, nullptr);
+            return d->startPlayer() ? std::move(d) : nullptr;
+        }
+    }
     d->m_settings = new_fluid_settings();
     if (!d->m_settings)
         return nullptr;
@@ -62,8 +90,18 @@ MidiDecoder::~MidiDecoder()
         fluid_player_stop(m_player);
         delete_fluid_player(m_player);
     }
-    if (m_synth)
+    if (m_synth) {
+        fluid_synth_system_reset(m_synth);
+        SpareSynth &s = spare();
+        std::lock_guard lock(s.mutex);
+        if (!s.synth) {
+            s.fontPath = m_fontPath;
+            s.settings = std::exchange(m_settings, nullptr);
+            s.synth = std::exchange(m_synth, nullptr);
+            return;
+        }
         delete_fluid_synth(m_synth);
+    }
     if (m_settings)
         delete_fluid_settings(m_settings);
 }

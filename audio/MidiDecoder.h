@@ -9,7 +9,8 @@ struct _fluid_synth_t;
 struct _fluid_player_t;
 
 // MIDI files rendered by FluidSynth with a General MIDI sound font, a block
-// at a time as they are read. The player follows the rendered samples, not a
+// at a time as they are read. The synthesizer of the last file closed is
+// kept, font loaded, for the next one. The player follows the rendered samples, not a
 // clock of its own, so rendering ahead or behind never changes the music.
 class MidiDecoder : public AudioDecoder
 {
@@ -33,6 +34,7 @@ private:
     bool startPlayer();
 
     QByteArray m_data;
+    QString m_fontPath;
     _fluid_hashtable_t *m_settings = nullptr;
     _fluid_synth_t *m_synth = nullptr;
     _fluid_player_t *m_player = nullptr;

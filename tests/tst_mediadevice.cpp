@@ -1,9 +1,11 @@
 #include "SoundFile.h"
+#include "audio/AudioDecoder.h"
 #include "audio/AudioOutput.h"
 #include "audio/WaveWriter.h"
 #include "base/Lindora11.h"
 #include "recorder/MediaDevice.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -195,6 +197,44 @@ private slots:
         QCOMPARE(device.mode(), MediaDevice::ModeStopped);
     }
 
+    // Every cut of a MIDI file fails to open; every byte changed either
+    // opens or fails, and never crashes or hangs.
+    void damagedMidiFiles()
+    {
+        QFile f(data("one-note.mid"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray whole = f.readAll();
+        const QString path = m_dir.filePath(QStringLiteral("damaged.mid"));
+        auto write = [&](const QByteArray &bytes) {
+            QFile out(path);
+            return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+        };
+        for (qsizetype n = 0; n < whole.size(); ++n) {
+            QVERIFY(write(whole.left(n)));
+            QVERIFY2(!AudioDecoder::open(path, MediaDevice::defaultSoundFont()), qPrintable(QString::number(n)));
+        }
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            for (char value : {char(0x00), char(0x7F), char(0x80), char(0xFF)}) {
+                QByteArray bytes = whole;
+                bytes[i] = value;
+                QVERIFY(write(bytes));
+                if (auto decoder = AudioDecoder::open(path, MediaDevice::defaultSoundFont())) {
+                    // A changed tempo or time can make it last for hours:
+                    // a short stretch of it renders.
+                    std::vector<std::int16_t> block(4096 * 2);
+                    const std::int64_t wanted = std::min<std::int64_t>(decoder->lengthFrames(), 16384);
+                    std::int64_t frames = 0;
+                    while (frames < wanted)
+                        if (const std::size_t n = decoder->read(block.data(), 4096))
+                            frames += std::int64_t(n);
+                        else
+                            break;
+                    QVERIFY(frames >= wanted);
+                }
+            }
+        }
+    }
+
     void stopSilencesAtOnce()
     {
         const QString out = freshOutput();
@@ -377,6 +417,47 @@ private slots:
         QCOMPARE(device.mode(), MediaDevice::ModeNotOpen);
     }
 
+    void aKilledRecordingKeepsAllButTheLastSecond()
+    {
+        const QString in = m_dir.filePath(QStringLiteral("heard-long.raw"));
+        {
+            QFile f(in);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray bytes(22050 * 20 * 2, Qt::Uninitialized);
+            for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+                qToLittleEndian<qint16>(knownSample(i), bytes.data() + 2 * i);
+            f.write(bytes);
+        }
+        const QString wave = m_dir.filePath(QStringLiteral("killed.wav"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LINDORA_RECORD_UNTIL_KILLED"), wave);
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
+        env.insert(QStringLiteral("SDL_DISKAUDIOFILE"), m_dir.filePath(QStringLiteral("child-out.raw")));
+        env.insert(QStringLiteral("SDL_DISKAUDIOFILEIN"), in);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        // Two seconds recorded and on the disk, then the program dies.
+        QTRY_VERIFY_WITH_TIMEOUT(WaveFile::read(wave).samples.size() >= 2 * 22050, 20000);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+
+        const WaveFile kept = WaveFile::read(wave);
+        QCOMPARE(qint64(kept.dataSize), kept.fileSize - 44);
+        QCOMPARE(qint64(kept.riffSize), kept.fileSize - 8);
+        QVERIFY(kept.samples.size() >= 2 * 22050);
+        for (qsizetype i = 0; i < kept.samples.size(); ++i)
+            QVERIFY2(kept.samples[i] == knownSample(i), qPrintable(QString::number(i)));
+        // And it plays.
+        qputenv("SDL_DISKAUDIOFILEIN", in.toLocal8Bit());
+        freshOutput();
+        AudioOutput out;
+        MediaDevice device(&out);
+        QVERIFY(openFile(device, wave));
+        QCOMPARE(device.length(), qint64(kept.samples.size()) * 1000 / 22050);
+    }
+
     void noCaptureDevice()
     {
         // The disk driver's capture device has no input to open.
@@ -458,5 +539,27 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMediaDevice)
+// Run as a child by the crash test: records into the given file until killed.
+static int recordUntilKilled(const QString &path)
+{
+    AudioOutput out;
+    MediaDevice device(&out);
+    device.setDeviceType(QStringLiteral("WaveAudio"));
+    device.setFileName(path);
+    if (!device.setCommand(QStringLiteral("Open")) || !device.setCommand(QStringLiteral("Record")))
+        return 1;
+    return QCoreApplication::exec();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString child = qEnvironmentVariable("LINDORA_RECORD_UNTIL_KILLED");
+    if (!child.isEmpty())
+        return recordUntilKilled(child);
+    TestMediaDevice test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_mediadevice.moc"
