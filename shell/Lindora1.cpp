@@ -3,6 +3,7 @@
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
+#include "shell/MissingDataNotice.h"
 #include "shell/SkinCommands.h"
 #include "shell/TranslationBinder.h"
 #include "speech/SpeechControl.h"
@@ -308,6 +309,7 @@ void Lindora1::load()
     // The greeting.
     if (speech)
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
+    tellMissingData(*this);
 }
 
 void Lindora1::ReadUserName()

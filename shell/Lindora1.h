@@ -36,6 +36,8 @@ struct Lindora1Services
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
     DesktopLauncher *launcher = nullptr;     // not owned; absent: the desktop's own
+    // Whether a sound device is there to be heard; absent: taken as there.
+    std::function<bool()> soundDevice;
 };
 
 // The main window. It owns the state fields, the text areas and the timers,
