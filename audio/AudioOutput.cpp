@@ -1,9 +1,19 @@
 #include "audio/AudioOutput.h"
 
+#include "audio/RateConverter.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// Speech goes into the converter in pieces of this many samples, so that
+// the samples counted as played are never far ahead of what is heard.
+constexpr std::size_t SpeechPiece = 256;
+
+} // namespace
 
 AudioOutput::AudioOutput(std::chrono::milliseconds idleClose)
     : m_idleClose(idleClose)
@@ -23,27 +33,23 @@ AudioOutput::~AudioOutput()
     }
     m_wake.notify_all();
     m_closer.join();
+    m_convert.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioOutput::openDevice(int sampleRate, int channels)
+bool AudioOutput::openDevice(std::unique_lock<std::mutex> &lock)
 {
-    if (m_device && m_rate == sampleRate && m_channels == channels)
+    // Some drivers have a single device: a new one opens only once the old
+    // one is closed.
+    m_wake.wait(lock, [this] { return !m_closing; });
+    if (m_device)
         return true;
-    if (m_device) {
-        const SDL_AudioDeviceID old = m_device;
-        m_device = 0;
-        // The callback takes m_mutex; closing waits for the callback to end.
-        m_mutex.unlock();
-        SDL_CloseAudioDevice(old);
-        m_mutex.lock();
-    }
     SDL_AudioSpec want{};
-    want.freq = sampleRate;
+    want.freq = DeviceRate;
     want.format = AUDIO_S16SYS;
-    want.channels = Uint8(channels);
+    want.channels = Uint8(DeviceChannels);
     // A short buffer keeps the delay between a stop and silence small.
-    want.samples = 256;
+    want.samples = 512;
     want.callback = &AudioOutput::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -51,9 +57,7 @@ bool AudioOutput::openDevice(int sampleRate, int channels)
     if (device == 0)
         return false;
     m_device = device;
-    m_rate = sampleRate;
-    m_channels = channels;
-    m_bufferSeconds = double(have.samples) / double(have.freq > 0 ? have.freq : sampleRate);
+    m_bufferSeconds = double(have.samples) / double(have.freq > 0 ? have.freq : DeviceRate);
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -62,10 +66,17 @@ std::uint64_t AudioOutput::begin(int sampleRate, int channels)
 {
     if (!m_available || sampleRate <= 0 || channels <= 0)
         return 0;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     m_queue.clear();
     m_readPos = 0;
-    if (!openDevice(sampleRate, channels))
+    if (!m_convert || m_rate != sampleRate || m_channels != channels) {
+        m_convert = std::make_unique<RateConverter>(sampleRate, channels);
+        m_rate = sampleRate;
+        m_channels = channels;
+    } else {
+        m_convert->clear();
+    }
+    if (!m_convert->valid() || !openDevice(lock))
         return 0;
     m_streamOpen = true;
     return ++m_stream;
@@ -76,6 +87,14 @@ bool AudioOutput::resume(std::uint64_t stream, int sampleRate, int channels)
     std::lock_guard lock(m_mutex);
     if (stream == 0 || stream != m_stream || !m_device || m_rate != sampleRate || m_channels != channels)
         return false;
+    // Once the converter has been given its closing silence, what follows
+    // needs a new stream; that happens only when the last one has all but
+    // played out.
+    if (m_convert->finished()) {
+        if (m_convert->available() > 0)
+            return false;
+        m_convert->clear();
+    }
     m_streamOpen = true;
     return true;
 }
@@ -112,6 +131,8 @@ void AudioOutput::stop()
     m_streamOpen = false;
     m_queue.clear();
     m_readPos = 0;
+    if (m_convert)
+        m_convert->clear();
     m_soundingUntil = Clock::now();
     m_idleSince = m_soundingUntil;
     m_wake.notify_all();
@@ -120,7 +141,12 @@ void AudioOutput::stop()
 bool AudioOutput::isSounding() const
 {
     std::lock_guard lock(m_mutex);
-    return m_streamOpen || m_readPos < m_queue.size() || Clock::now() < m_soundingUntil;
+    return !speechIdle() || Clock::now() < m_soundingUntil;
+}
+
+bool AudioOutput::speechIdle() const
+{
+    return !m_streamOpen && m_readPos >= m_queue.size() && (!m_convert || m_convert->idle());
 }
 
 std::uint64_t AudioOutput::samplesWritten() const
@@ -135,33 +161,76 @@ std::uint64_t AudioOutput::samplesPlayed() const
     return m_played;
 }
 
+std::uint64_t AudioOutput::addSource(Source source)
+{
+    if (!m_available || !source)
+        return 0;
+    std::unique_lock lock(m_mutex);
+    if (!openDevice(lock))
+        return 0;
+    m_sources.emplace(++m_lastSource, std::move(source));
+    return m_lastSource;
+}
+
+void AudioOutput::removeSource(std::uint64_t id)
+{
+    std::lock_guard lock(m_mutex);
+    // The callback runs with m_mutex held: once erased, the source is done.
+    if (m_sources.erase(id) > 0) {
+        m_idleSince = std::max(Clock::now(), m_soundingUntil);
+        m_wake.notify_all();
+    }
+}
+
 void AudioOutput::callback(void *self, std::uint8_t *stream, int bytes)
 {
     static_cast<AudioOutput *>(self)->fill(reinterpret_cast<std::int16_t *>(stream),
                                            std::size_t(bytes) / sizeof(std::int16_t));
 }
 
-void AudioOutput::fill(std::int16_t *out, std::size_t count)
+void AudioOutput::fillSpeech(std::int16_t *out, std::size_t frames)
 {
-    std::lock_guard lock(m_mutex);
-    const std::size_t available = m_queue.size() - m_readPos;
-    const std::size_t n = std::min(available, count);
-    if (n > 0) {
-        std::memcpy(out, m_queue.data() + m_readPos, n * sizeof(std::int16_t));
-        m_readPos += n;
-        m_played += n;
+    std::size_t got = 0;
+    if (m_convert) {
+        while (m_convert->available() < frames && m_readPos < m_queue.size()) {
+            const std::size_t n = std::min(SpeechPiece, m_queue.size() - m_readPos);
+            m_convert->put(m_queue.data() + m_readPos, n / std::size_t(m_channels));
+            m_readPos += n;
+            m_played += n;
+        }
+        if (m_readPos >= m_queue.size() && !m_queue.empty()) {
+            m_queue.clear();
+            m_readPos = 0;
+        }
+        // The producer is done and everything went in: out with the rest.
+        if (!m_streamOpen && m_queue.empty() && m_convert->available() < frames)
+            m_convert->finish();
+        got = m_convert->get(out, frames);
+    }
+    std::memset(out + got * DeviceChannels, 0, (frames - got) * DeviceChannels * sizeof(std::int16_t));
+    if (got > 0) {
         // What was just handed over is heard during the next buffer period.
         m_soundingUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(m_bufferSeconds * 2));
-    }
-    std::memset(out + n, 0, (count - n) * sizeof(std::int16_t));
-    if (n > 0 && m_readPos >= m_queue.size()) {
-        m_queue.clear();
-        m_readPos = 0;
-        if (!m_streamOpen) {
+        if (speechIdle()) {
             m_idleSince = m_soundingUntil;
             m_wake.notify_all();
         }
+    }
+}
+
+void AudioOutput::fill(std::int16_t *out, std::size_t count)
+{
+    std::lock_guard lock(m_mutex);
+    const std::size_t frames = count / DeviceChannels;
+    fillSpeech(out, frames);
+    if (m_sources.empty())
+        return;
+    m_mix.resize(count);
+    for (auto &[id, source] : m_sources) {
+        source(m_mix.data(), frames);
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = std::int16_t(std::clamp(int(out[i]) + int(m_mix[i]), -32768, 32767));
     }
 }
 
@@ -169,7 +238,7 @@ void AudioOutput::closerLoop()
 {
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
-        const bool idle = m_device && !m_streamOpen && m_readPos >= m_queue.size();
+        const bool idle = m_device && speechIdle() && m_sources.empty();
         if (!idle) {
             m_wake.wait(lock);
             continue;
@@ -181,9 +250,12 @@ void AudioOutput::closerLoop()
         }
         const SDL_AudioDeviceID device = m_device;
         m_device = 0;
+        m_closing = true;
         lock.unlock();
         SDL_CloseAudioDevice(device);
         lock.lock();
+        m_closing = false;
+        m_wake.notify_all();
     }
     if (m_device) {
         const SDL_AudioDeviceID device = m_device;

@@ -1,3 +1,4 @@
+#include "translation/TranslateWord.h"
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
 
@@ -38,6 +39,37 @@ private slots:
         // The first sense is a meaning: never a bare note or a field label.
         const QString first = dictionary.Meaning().section(QRegularExpression(QStringLiteral("[;,；]")), 0, 0);
         QVERIFY2(!first.contains(u'的') && !first.contains(u'['), qPrintable(first));
+    }
+
+    // What the translation writes for inflected words: a meaning, never a
+    // bare note or a field label.
+    void translate_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("gloss");
+        QTest::newRow("past tense through its base word") << "went" << "去";
+        QTest::newRow("past tense of give") << "gave" << "弹性";
+        QTest::newRow("plural with its own meaning") << "children" << "孩子";
+        QTest::newRow("no field label") << "flowers" << "花";
+        QTest::newRow("note taken out of the sense") << "recipients" << "收件人";
+    }
+    void translate()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, gloss);
+        static QTemporaryDir dir;
+        static bool split = false;
+        if (!split) {
+            QVERIFY(QFile::copy(LINDORA_BUILD_DIR "/tarnel.dat", dir.filePath("tarnel.dat")));
+            Glossary g(dir.path());
+            QuietSplitProgress progress;
+            g.SplitGlossary(progress);
+            split = true;
+        }
+        EcBridge dictionary;
+        dictionary.setDataFile(LINDORA_BUILD_DIR "/ecb.dat");
+        Glossary glossary(dir.path());
+        QCOMPARE(TranslateWord(word, dictionary, glossary), gloss);
     }
 
     void glossary_data()

@@ -246,35 +246,38 @@ private slots:
 
     void no_pale_fringe_at_the_outline()
     {
-        // At the edge of the shape the desktop meets the figure: those pixels
-        // are the dark outline or the red text, never a blend towards the
-        // background. Inside the shape no background pixel shows.
+        // The shape holds every drawn pixel and no background. At its edge,
+        // where the desktop meets the figure, the pixels are the dark outline
+        // or the red text, never a blend towards the background.
         QFETCH(int, ratio);
-        const QColor background = QColor::fromRgb(SkinBackground);
         for (int frame = 1; frame <= 96; ++frame) {
             const QImage picture = composeSkinPicture(frame, QStringLiteral("26年12月17日"),
                                                       QStringLiteral("星期四 不放弃"), m_font, ratio);
             QCOMPARE(picture.size(), SkinFrameSize * ratio);
             QCOMPARE(picture.pixel(0, 0), SkinBackground);
-            const QRegion shape = unionOf(runsOf(picture));
-            for (const QRect &r : shape) {
-                for (int y = r.top(); y <= r.bottom(); ++y) {
-                    for (int x = r.left(); x <= r.right(); ++x) {
-                        const bool edge = !shape.contains(QPoint(x - 1, y)) || !shape.contains(QPoint(x + 1, y))
-                            || !shape.contains(QPoint(x, y - 1)) || !shape.contains(QPoint(x, y + 1));
-                        for (int dy = 0; dy < ratio; ++dy) {
-                            for (int dx = 0; dx < ratio; ++dx) {
-                                const QColor c = picture.pixelColor(x * ratio + dx, y * ratio + dy);
-                                QVERIFY2(c != background, qPrintable(QStringLiteral("frame %1 at %2,%3").arg(frame).arg(x).arg(y)));
-                                if (!edge)
-                                    continue;
-                                const int distance = std::abs(c.red() - background.red())
-                                    + std::abs(c.green() - background.green()) + std::abs(c.blue() - background.blue());
-                                QVERIFY2(distance >= 250, qPrintable(QStringLiteral("frame %1 at %2,%3: %4")
-                                                                         .arg(frame).arg(x).arg(y).arg(c.name())));
-                            }
-                        }
-                    }
+            // The shape as one flag a pixel, with a margin of one all round.
+            const int w = SkinFrameSize.width() + 2;
+            std::vector<char> inShape(size_t(w * (SkinFrameSize.height() + 2)), 0);
+            for (const QRect &r : unionOf(runsOf(picture)))
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        inShape[size_t((y + 1) * w + x + 1)] = 1;
+            const auto shape = [&](int x, int y) { return inShape[size_t((y + 1) * w + x + 1)] != 0; };
+            for (int py = 0; py < picture.height(); ++py) {
+                const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(py));
+                for (int px = 0; px < picture.width(); ++px) {
+                    const int x = px / ratio, y = py / ratio;
+                    const QRgb c = row[px];
+                    if (shape(x, y) != (c != SkinBackground))
+                        QFAIL(qPrintable(QStringLiteral("frame %1 at %2,%3: %4 %5 the shape").arg(frame).arg(px).arg(py)
+                                             .arg(QColor(c).name(), shape(x, y) ? "inside" : "outside")));
+                    const bool edge = shape(x, y)
+                        && (!shape(x - 1, y) || !shape(x + 1, y) || !shape(x, y - 1) || !shape(x, y + 1));
+                    const int distance = std::abs(qRed(c) - qRed(SkinBackground))
+                        + std::abs(qGreen(c) - qGreen(SkinBackground)) + std::abs(qBlue(c) - qBlue(SkinBackground));
+                    if (edge && distance < 250)
+                        QFAIL(qPrintable(QStringLiteral("frame %1 at %2,%3: pale %4 at the edge").arg(frame).arg(px)
+                                             .arg(py).arg(QColor(c).name())));
                 }
             }
         }

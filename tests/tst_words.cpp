@@ -360,6 +360,20 @@ private slots:
         QVERIFY(speech.IsSpeaking());
         QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
         QVERIFY(SoundFile::read(sound).loud() > 1000);
+
+        // A mark or a possessive the word rules keep attached: the word is
+        // still explained, and so is a past tense through its base word.
+        window.editArea().setText(QStringLiteral("Tom's fence; went up."));
+        pointAt(window, 1);
+        QVERIFY2(tip(window).startsWith(QStringLiteral("Tom's → Tom ")), qPrintable(tip(window)));
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
+        pointAt(window, 7);
+        QVERIFY2(tip(window).startsWith(QStringLiteral("fence; → fence n. 围墙")), qPrintable(tip(window)));
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
+        pointAt(window, 14);
+        QVERIFY2(tip(window).startsWith(QStringLiteral("went vi. 去, 走")), qPrintable(tip(window)));
+        QVERIFY2(tip(window).contains(QStringLiteral("（go的过去式）")), qPrintable(tip(window)));
+        QTRY_COMPARE_WITH_TIMEOUT(speech.IsSpeaking(), 0, 30000);
         qputenv("SDL_AUDIODRIVER", "dummy");
 #endif
     }

@@ -339,6 +339,20 @@ void drawWave(QPainter &p, const Pose &pose)
     p.drawText(QRectF(111, 22, 36, 21), Qt::AlignCenter, QStringLiteral("Hi!"));
 }
 
+// The first colour other than transparent in the ratio x ratio block at
+// (left, top) of an RGB32 image; transparent when the whole block has it.
+QRgb blockColour(const QImage &image, int left, int top, int ratio, QRgb transparent)
+{
+    for (int dy = 0; dy < ratio; ++dy) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(top + dy));
+        for (int dx = 0; dx < ratio; ++dx) {
+            if (row[left + dx] != transparent)
+                return row[left + dx];
+        }
+    }
+    return transparent;
+}
+
 } // namespace
 
 void drawSkinFigure(QPainter &painter, int frame)
@@ -393,6 +407,26 @@ QImage composeSkinPicture(int frame, const QString &dateLine, const QString &mot
             out[x] = colour;
         }
     }
+    // The window's shape is made of whole pixels of the frame. Where a pixel
+    // of the frame is only partly covered by device pixels of the figure, the
+    // rest take the figure's colour too, so the shape holds no background and
+    // thin strokes of the text stay whole.
+    if (ratio > 1) {
+        for (int y = 0; y < picture.height(); y += ratio) {
+            for (int x = 0; x < picture.width(); x += ratio) {
+                const QRgb fill = blockColour(picture, x, y, ratio, background);
+                if (fill == background)
+                    continue;
+                for (int dy = 0; dy < ratio; ++dy) {
+                    auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y + dy));
+                    for (int dx = 0; dx < ratio; ++dx) {
+                        if (row[x + dx] == background)
+                            row[x + dx] = fill;
+                    }
+                }
+            }
+        }
+    }
     return picture;
 }
 
@@ -407,19 +441,8 @@ QImage outlinePicture(const QImage &picture)
     const QRgb transparent = source.pixel(0, 0);
     for (int y = 0; y < size.height(); ++y) {
         auto *out = reinterpret_cast<QRgb *>(outline.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            QRgb colour = source.pixel(x * ratio, y * ratio);
-            for (int dy = 0; dy < ratio && colour != transparent; ++dy) {
-                const auto *row = reinterpret_cast<const QRgb *>(source.constScanLine(y * ratio + dy));
-                for (int dx = 0; dx < ratio; ++dx) {
-                    if (row[x * ratio + dx] == transparent) {
-                        colour = transparent;
-                        break;
-                    }
-                }
-            }
-            out[x] = colour;
-        }
+        for (int x = 0; x < size.width(); ++x)
+            out[x] = blockColour(source, x * ratio, y * ratio, ratio, transparent);
     }
     return outline;
 }

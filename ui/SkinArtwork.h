@@ -28,12 +28,12 @@ void drawSkinFigure(QPainter &painter, int frame);
 // Every pixel is either the background colour or an unblended colour of the
 // figure or the text: the outer edge is decided at half coverage instead of
 // being blended with the background, so a window shaped to the picture shows
-// no pale fringe over a dark desktop. Inner edges stay anti-aliased.
+// no pale fringe over a dark desktop. Inner edges stay anti-aliased. Above
+// ratio 1, a pixel of the frame is either wholly background or wholly figure.
 QImage composeSkinPicture(int frame, const QString &dateLine, const QString &motto, const QFont &font,
                           int pixelRatio = 1);
 
 // The picture the window's outline is read from, one pixel for each pixel of
-// the frame: a pixel takes the background colour when any of its device
-// pixels has it, so the outline never uncovers background at a high pixel
-// ratio. At ratio 1 it is the picture itself.
+// the frame: the background colour where all of its device pixels have it,
+// otherwise a colour of the figure. At ratio 1 it is the picture itself.
 QImage outlinePicture(const QImage &picture);

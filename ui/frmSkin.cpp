@@ -78,8 +78,13 @@ QPoint frmSkin::loadPlace() const
 
 void frmSkin::Show()
 {
-    if (!m_loaded)
+    if (!m_loaded) {
         load();
+        show();
+        // Above every window, as it loads; the window manager keeps it there.
+        raise();
+        return;
+    }
     show();
 }
 
@@ -171,8 +176,10 @@ bool frmSkin::surfaceMouse(QEvent *event)
                 return true;
             m_moving = true;
             // Where the desktop moves windows itself (Wayland, most window
-            // managers), it follows the pointer from here on.
-            if (windowHandle() && windowHandle()->startSystemMove()) {
+            // managers), it follows the pointer from here on. Desktops end
+            // such a move on the left button's release only, so the other
+            // buttons move the window here.
+            if (e->buttons() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
                 m_pressed = m_moving = false;
                 return true;
             }

@@ -27,7 +27,7 @@ bool isHanOrJoiner(QChar c)
 bool splitNoteLine(const QString &line, QString *note, QString *base)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(?:[a-z]+\\.\\s*)*([A-Za-z][A-Za-z' -]*)的(\\S.*)$"));
+        QStringLiteral("^(?:[a-z]+\\.\\s*[&/]?\\s*)*([A-Za-z][A-Za-z' -]*)\\s*的(\\S.*)$"));
     const QRegularExpressionMatch m = pattern.match(line);
     if (!m.hasMatch())
         return false;
@@ -43,32 +43,58 @@ bool splitNoteLine(const QString &line, QString *note, QString *base)
     return true;
 }
 
-// "n. 收件人（recipient的复数）": the trailing bracket holds a note; the
-// meaning before it stays.
-bool splitTrailingNote(QString &line, QString *note, QString *base)
+// "n. 收件人（recipient的复数）", "v. 允许( permit的过去式 ); 许可": a bracket
+// holding a note on a form is taken out of the line; the meaning around it
+// stays.
+bool takeOutNotes(QString &line, QStringList *notes, QStringList *bases)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("[（(]\\s*([A-Za-z][A-Za-z' -]*)的([^（）()]+)[）)]\\s*$"));
-    const QRegularExpressionMatch m = pattern.match(line);
-    if (!m.hasMatch())
-        return false;
-    const QString tail = m.captured(2).trimmed();
-    for (const QChar c : tail) {
-        if (!isHanOrJoiner(c))
-            return false;
+        QStringLiteral("\\s*[（(]\\s*([A-Za-z][A-Za-z' -]*?)\\s*的([^（）()]+?)\\s*[）)]"));
+    bool found = false;
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = pattern.match(line, from);
+        if (!m.hasMatch())
+            break;
+        const QString tail = m.captured(2).trimmed();
+        bool onlyHan = true;
+        for (const QChar c : tail)
+            onlyHan = onlyHan && isHanOrJoiner(c);
+        if (!onlyHan || !namesAForm(tail)) {
+            from = m.capturedEnd();
+            continue;
+        }
+        notes->append(m.captured(1).trimmed() + QStringLiteral("的") + tail);
+        bases->append(m.captured(1).trimmed());
+        line.remove(m.capturedStart(), m.capturedLength());
+        from = m.capturedStart();
+        found = true;
     }
-    if (!namesAForm(tail))
-        return false;
-    *base = m.captured(1).trimmed();
-    *note = *base + QStringLiteral("的") + tail;
-    line = line.left(m.capturedStart()).trimmed();
-    return true;
+    line = line.trimmed();
+    return found;
+}
+
+// Where the parts of speech that open a line end ("n. ", "vt.& vi. "):
+// lower-case letters with a full stop, joined by blanks, "&" or "/".
+qsizetype partsOfSpeechEnd(const QString &line)
+{
+    qsizetype end = 0;
+    for (qsizetype i = 0;;) {
+        qsizetype letters = i;
+        while (letters < line.size() && line[letters] >= u'a' && line[letters] <= u'z')
+            ++letters;
+        if (letters == i || letters >= line.size() || line[letters] != u'.')
+            return end;
+        i = letters + 1;
+        while (i < line.size() && (line[i] == u' ' || line[i] == u'&' || line[i] == u'/'))
+            ++i;
+        end = i;
+    }
 }
 
 // A line that holds nothing but parts of speech ("n.") says nothing.
 bool onlyPartsOfSpeech(const QString &line)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(?:[a-z]+\\.\\s*)*$"));
+    static const QRegularExpression pattern(QStringLiteral("^(?:[a-z]+\\.\\s*[&/]?\\s*)*$"));
     return pattern.match(line).hasMatch();
 }
 
@@ -76,6 +102,8 @@ bool onlyPartsOfSpeech(const QString &line)
 
 TranslationSenses parseTranslation(const QString &translation)
 {
+    static const QRegularExpression leadingNote(
+        QStringLiteral("^[（(]\\s*([A-Za-z][A-Za-z' -]*?)\\s*的([^（）()]+)[）)]\\s*"));
     QString text = translation;
     text.replace(QStringLiteral("\\r"), QString());
     text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
@@ -91,24 +119,40 @@ TranslationSenses parseTranslation(const QString &translation)
         if (line.isEmpty())
             continue;
         QString note, base;
-        if (line.startsWith(u'[')) {
-            const qsizetype close = line.indexOf(u']');
-            if (close > 1 && !line.mid(close + 1).trimmed().isEmpty()) {
-                senses.fields << line;
+        // The parts of speech a line starts with ("n.", "vt.& vi.") stay with
+        // its senses; a label or a note may follow them.
+        const qsizetype posEnd = partsOfSpeechEnd(line);
+        const QString pos = line.left(posEnd).trimmed();
+        QString rest = line.mid(posEnd);
+        if (const QRegularExpressionMatch m = leadingNote.match(rest); m.hasMatch() && namesAForm(m.captured(2))) {
+            addNote(m.captured(1).trimmed() + QStringLiteral("的") + m.captured(2).trimmed(), m.captured(1).trimmed());
+            rest = rest.mid(m.capturedEnd());
+            line = pos.isEmpty() ? rest : pos + u' ' + rest;
+        }
+        if (rest.startsWith(u'[')) {
+            const qsizetype close = rest.indexOf(u']');
+            const QString after = rest.mid(close + 1).trimmed();
+            if (close > 1 && !after.isEmpty()) {
+                // "n. [计]域" is kept as "[计] n. 域": label first.
+                senses.fields << rest.left(close + 1) + u' ' + (pos.isEmpty() ? after : pos + u' ' + after);
                 continue;
             }
             // A label alone ("[植物]") is all the source says: it is the meaning.
             if (close > 1) {
-                senses.general << line.mid(1, close - 1).trimmed();
+                senses.general << rest.mid(1, close - 1).trimmed();
                 continue;
             }
         }
+        if (rest.isEmpty())
+            continue;
         if (line.contains(u'的') && splitNoteLine(line, &note, &base)) {
             addNote(note, base);
             continue;
         }
-        if (line.contains(u'的') && splitTrailingNote(line, &note, &base)) {
-            addNote(note, base);
+        QStringList notes, bases;
+        if (line.contains(u'的') && takeOutNotes(line, &notes, &bases)) {
+            for (qsizetype i = 0; i < notes.size(); ++i)
+                addNote(notes[i], bases[i]);
             if (onlyPartsOfSpeech(line))
                 continue;
         }

@@ -1,0 +1,142 @@
+#include "audio/MidiDecoder.h"
+
+#include "audio/MidiFile.h"
+
+#include <QFile>
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// Larger than any real MIDI file; a huge file named .mid is not read in.
+constexpr qint64 MaxMidiBytes = 16 * 1024 * 1024;
+
+void quiet(int, const char *, void *) {}
+
+void silenceLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, quiet, nullptr);
+    });
+}
+
+// Loading the sound font takes a good part of a second; the last synthesizer
+// is kept with its font loaded, so that the next MIDI file (a repeat, the
+// next in a sequence) starts at once.
+struct SpareSynth
+{
+    std::mutex mutex;
+    QString fontPath;
+    fluid_settings_t *settings = nullptr;
+    fluid_synth_t *synth = nullptr;
+};
+
+SpareSynth &spare()
+{
+    static SpareSynth s;
+    return s;
+}
+
+} // namespace
+
+std::unique_ptr<MidiDecoder> MidiDecoder::open(const QString &path, const QString &soundFontPath)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxMidiBytes)
+        return nullptr;
+    const QByteArray data = file.readAll();
+    const std::optional<std::int64_t> us = MidiFile::durationUs(data);
+    if (!us)
+        return nullptr;
+
+    silenceLog();
+    std::unique_ptr<MidiDecoder> d(new MidiDecoder);
+    d->m_data = data;
+    d->m_frames = *us * Rate / 1000000;
+    d->m_fontPath = soundFontPath;
+    {
+        SpareSynth &s = spare();
+        std::lock_guard lock(s.mutex);
+        if (s.synth && s.fontPath == soundFontPath) {
+            d->m_settings = std::exchange(s.settings, nullptr);
+            d->m_synth = std::exchange(s.synth, nullptr);
+            return d->startPlayer() ? std::move(d) : nullptr;
+        }
+    }
+    d->m_settings = new_fluid_settings();
+    if (!d->m_settings)
+        return nullptr;
+    fluid_settings_setnum(d->m_settings, "synth.sample-rate", Rate);
+    fluid_settings_setint(d->m_settings, "synth.cpu-cores", 1);
+    fluid_settings_setint(d->m_settings, "synth.lock-memory", 0);
+    fluid_settings_setstr(d->m_settings, "player.timing-source", "sample");
+    d->m_synth = new_fluid_synth(d->m_settings);
+    if (!d->m_synth || fluid_synth_sfload(d->m_synth, QFile::encodeName(soundFontPath).constData(), 1) == FLUID_FAILED)
+        return nullptr;
+    if (!d->startPlayer())
+        return nullptr;
+    return d;
+}
+
+MidiDecoder::~MidiDecoder()
+{
+    if (m_player) {
+        fluid_player_stop(m_player);
+        delete_fluid_player(m_player);
+    }
+    if (m_synth) {
+        fluid_synth_system_reset(m_synth);
+        SpareSynth &s = spare();
+        std::lock_guard lock(s.mutex);
+        if (!s.synth) {
+            s.fontPath = m_fontPath;
+            s.settings = std::exchange(m_settings, nullptr);
+            s.synth = std::exchange(m_synth, nullptr);
+            return;
+        }
+        delete_fluid_synth(m_synth);
+    }
+    if (m_settings)
+        delete_fluid_settings(m_settings);
+}
+
+bool MidiDecoder::startPlayer()
+{
+    if (m_player) {
+        fluid_player_stop(m_player);
+        delete_fluid_player(m_player);
+        m_player = nullptr;
+    }
+    fluid_synth_system_reset(m_synth);
+    m_player = new_fluid_player(m_synth);
+    if (!m_player || fluid_player_add_mem(m_player, m_data.constData(), std::size_t(m_data.size())) != FLUID_OK
+        || fluid_player_play(m_player) != FLUID_OK)
+        return false;
+    m_rendered = 0;
+    return true;
+}
+
+std::size_t MidiDecoder::read(std::int16_t *out, std::size_t frames)
+{
+    const std::int64_t left = m_frames - m_rendered;
+    const std::size_t n = std::size_t(std::clamp<std::int64_t>(left, 0, std::int64_t(frames)));
+    if (n == 0)
+        return 0;
+    if (fluid_synth_write_s16(m_synth, int(n), out, 0, 2, out, 1, 2) != FLUID_OK)
+        return 0;
+    m_rendered += std::int64_t(n);
+    return n;
+}
+
+bool MidiDecoder::seek(std::int64_t frame)
+{
+    if (frame != 0)
+        return false;
+    return startPlayer();
+}

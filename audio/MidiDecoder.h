@@ -1,0 +1,43 @@
+#pragma once
+
+#include "audio/AudioDecoder.h"
+
+#include <QByteArray>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_player_t;
+
+// MIDI files rendered by FluidSynth with a General MIDI sound font, a block
+// at a time as they are read. The synthesizer of the last file closed is
+// kept, font loaded, for the next one. The player follows the rendered samples, not a
+// clock of its own, so rendering ahead or behind never changes the music.
+class MidiDecoder : public AudioDecoder
+{
+public:
+    static constexpr int Rate = 44100;
+
+    // nullptr when the file is not a well-formed MIDI file or the sound font
+    // cannot be loaded.
+    static std::unique_ptr<MidiDecoder> open(const QString &path, const QString &soundFontPath);
+    ~MidiDecoder() override;
+
+    int sampleRate() const override { return Rate; }
+    int channels() const override { return 2; }
+    std::int64_t lengthFrames() const override { return m_frames; }
+    std::size_t read(std::int16_t *out, std::size_t frames) override;
+    // Only the start can be sought: the player begins again from there.
+    bool seek(std::int64_t frame) override;
+
+private:
+    MidiDecoder() = default;
+    bool startPlayer();
+
+    QByteArray m_data;
+    QString m_fontPath;
+    _fluid_hashtable_t *m_settings = nullptr;
+    _fluid_synth_t *m_synth = nullptr;
+    _fluid_player_t *m_player = nullptr;
+    std::int64_t m_frames = 0;
+    std::int64_t m_rendered = 0;
+};

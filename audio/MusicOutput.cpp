@@ -1,0 +1,175 @@
+#include "audio/MusicOutput.h"
+
+#include "audio/AudioOutput.h"
+#include "audio/RateConverter.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t DecodeFrames = 1024;
+
+} // namespace
+
+MusicOutput::MusicOutput(std::unique_ptr<AudioDecoder> decoder, AudioOutput *output, std::function<void()> onEnd)
+    : m_decoder(std::move(decoder))
+    , m_output(output)
+    , m_onEnd(std::move(onEnd))
+    , m_rate(m_decoder->sampleRate())
+    , m_channels(m_decoder->channels())
+{
+    m_length = m_decoder->lengthFrames();
+    m_scratch.resize(DecodeFrames * std::size_t(m_channels));
+    if (m_output && m_output->available()) {
+        m_convert = std::make_unique<RateConverter>(m_rate, m_channels);
+        if (m_convert->valid())
+            m_source = m_output->addSource([this](std::int16_t *out, std::size_t frames) { pullConverted(out, frames); });
+    }
+    if (!m_source)
+        m_clock = std::thread(&MusicOutput::clockLoop, this);
+}
+
+MusicOutput::~MusicOutput()
+{
+    if (m_source) {
+        m_output->removeSource(m_source);
+    } else {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_clock.join();
+    }
+}
+
+void MusicOutput::play()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_ended.load())
+            return;
+        m_playing = true;
+    }
+    m_wake.notify_all();
+}
+
+void MusicOutput::pause()
+{
+    // The mixer takes this lock for each block: once it is ours, no block
+    // after this one carries the music.
+    std::lock_guard lock(m_mutex);
+    m_playing = false;
+}
+
+bool MusicOutput::seek(std::int64_t frame)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (frame < 0 || !m_decoder->seek(frame))
+            return false;
+        if (m_convert)
+            m_convert->clear();
+        m_seekBase = frame;
+        m_decoded = 0;
+        m_handedOut = 0;
+        m_decoderDone = false;
+        m_position = frame;
+        m_ended = false;
+        if (frame >= m_length.load())
+            reachEnd(frame);
+    }
+    m_wake.notify_all();
+    return true;
+}
+
+void MusicOutput::reachEnd(std::int64_t totalFrames)
+{
+    // The length is what the file really held.
+    m_length = totalFrames;
+    m_position = totalFrames;
+    m_playing = false;
+    m_ended = true;
+}
+
+void MusicOutput::pullConverted(std::int16_t *out, std::size_t frames)
+{
+    bool endedNow = false;
+    std::size_t got = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_playing.load() && !m_ended.load()) {
+            while (m_convert->available() < frames && !m_decoderDone) {
+                const std::size_t n = m_decoder->read(m_scratch.data(), DecodeFrames);
+                if (n == 0) {
+                    m_decoderDone = true;
+                    m_convert->finish();
+                    break;
+                }
+                m_decoded += std::int64_t(n);
+                m_convert->put(m_scratch.data(), n);
+            }
+            got = m_convert->get(out, frames);
+            m_handedOut += std::int64_t(got);
+            if (m_decoderDone && m_convert->available() == 0) {
+                reachEnd(m_seekBase + m_decoded);
+                endedNow = true;
+            } else {
+                const std::int64_t at = m_seekBase + m_handedOut * m_rate / AudioOutput::DeviceRate;
+                m_position = std::min(at, m_seekBase + m_decoded);
+            }
+        }
+    }
+    std::memset(out + got * AudioOutput::DeviceChannels, 0,
+                (frames - got) * AudioOutput::DeviceChannels * sizeof(std::int16_t));
+    if (endedNow && m_onEnd)
+        m_onEnd();
+}
+
+void MusicOutput::pullSilent(std::size_t frames)
+{
+    std::size_t done = 0;
+    while (done < frames) {
+        const std::size_t n = m_decoder->read(m_scratch.data(), std::min(DecodeFrames, frames - done));
+        if (n == 0) {
+            m_decoderDone = true;
+            break;
+        }
+        done += n;
+    }
+    m_decoded += std::int64_t(done);
+    m_position = m_seekBase + m_decoded;
+    if (m_decoderDone)
+        reachEnd(m_seekBase + m_decoded);
+}
+
+void MusicOutput::clockLoop()
+{
+    using Clock = std::chrono::steady_clock;
+    std::unique_lock lock(m_mutex);
+    Clock::time_point last = Clock::now();
+    double owed = 0;
+    while (!m_quit) {
+        if (!m_playing.load() || m_ended.load()) {
+            m_wake.wait(lock);
+            last = Clock::now();
+            owed = 0;
+            continue;
+        }
+        m_wake.wait_for(lock, std::chrono::milliseconds(10));
+        const Clock::time_point now = Clock::now();
+        owed += std::chrono::duration<double>(now - last).count() * m_rate;
+        last = now;
+        const auto frames = std::size_t(owed);
+        if (frames == 0 || !m_playing.load() || m_ended.load())
+            continue;
+        owed -= double(frames);
+        pullSilent(frames);
+        if (m_ended.load() && m_onEnd) {
+            lock.unlock();
+            m_onEnd();
+            lock.lock();
+        }
+    }
+}
