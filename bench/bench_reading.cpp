@@ -150,6 +150,8 @@ BENCHMARK(BM_MouseMove_Glossary)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Without a choice of its own, sound goes to SDL's dummy device.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

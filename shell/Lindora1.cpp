@@ -4,6 +4,8 @@
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
 #include "shell/MissingDataNotice.h"
+#include "shell/RecorderBinder.h"
+#include "recorder/MediaDevice.h"
 #include "shell/SkinCommands.h"
 #include "shell/TranslationBinder.h"
 #include "speech/SpeechControl.h"
@@ -107,6 +109,7 @@ void Lindora1::bindHandlers()
     auto onClick = [this](const char *name, auto handler) {
         connect(findChild<QAbstractButton *>(QString::fromLatin1(name)), &QAbstractButton::clicked, this, handler);
     };
+    m_recorder = std::make_unique<RecorderBinder>(*this, m_module, m_services.recorderDialogs);
     onClick("Command1", [this] { m_reading->StartReading(Mode::Once); });
     onClick("Command2", [this] { m_reading->StartReading(Mode::Repeat); });
     onClick("Command4", [this] { m_reading->StopAll(timer(9)); });
@@ -288,7 +291,7 @@ void Lindora1::load()
     m_services.folders.createWorkFolders();
     WriteDemoWave(m_fields.Text11 + QStringLiteral("/domo.wav"));
     QCoreApplication::processEvents();
-    // The media device's settings join with the recorder.
+    m_recorder->load();
     if (auto *download = findChild<QLabel *>(QStringLiteral("Image3")))
         download->show();
     m_skin->showAnimation();
@@ -309,6 +312,8 @@ void Lindora1::load()
     // The greeting.
     if (speech)
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
+    // The player watch and the title rotation work from here on.
+    m_recorder->startTicks();
     tellMissingData(*this);
 }
 
@@ -323,9 +328,9 @@ void Lindora1::ReadUserName()
     box.exec();
 }
 
-void Lindora1::mediaCommand(const QString &)
+void Lindora1::mediaCommand(const QString &command)
 {
-    // The media device joins with the recorder.
+    m_recorder->device().setCommand(command);
 }
 
 void Lindora1::closeEvent(QCloseEvent *event)
@@ -340,8 +345,9 @@ void Lindora1::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    // The program holds no files open between handlers; the media device is
-    // closed by the recorder when it exists.
+    // The program holds no files open between handlers apart from the media
+    // device, which closes here.
+    m_recorder->shutdown();
     m_tempFiles.removeAll();
     // Every other window closes with the main window.
     if (m_skin)

@@ -22,7 +22,10 @@ class QAbstractButton;
 class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
+class AudioOutput;
+class FileDialogs;
 class QTimer;
+class RecorderBinder;
 class SkinCommands;
 class SpeechControl;
 class DesktopLauncher;
@@ -35,9 +38,9 @@ struct Lindora1Services
     ProgramFolders folders;
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
+    AudioOutput *audio = nullptr;            // not owned; absent: music plays silently
+    FileDialogs *recorderDialogs = nullptr;  // not owned; absent: the real file dialogs
     DesktopLauncher *launcher = nullptr;     // not owned; absent: the desktop's own
-    // Whether a sound device is there to be heard; absent: taken as there.
-    std::function<bool()> soundDevice;
 };
 
 // The main window. It owns the state fields, the text areas and the timers,
@@ -65,6 +68,8 @@ public:
     // The hidden document box RichTextBox2.
     DocumentBox &RichTextBox2() { return m_RichTextBox2; }
     OwnTempFiles &ownTempFiles() { return m_tempFiles; }
+    // The media device MMControl1, the play list and the recording.
+    RecorderBinder &recorder() { return *m_recorder; }
     const Lindora1Services &services() const { return m_services; }
 
     QTimer *timer(int number) const;
@@ -133,6 +138,7 @@ private:
     Glossary m_glossary;
     std::unique_ptr<ReadingEngine> m_reading;
     std::unique_ptr<PointAndTranslate> m_pointing;
+    std::unique_ptr<RecorderBinder> m_recorder;
     std::unique_ptr<TranslationBinder> m_translation;
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;

@@ -1,6 +1,7 @@
 #include "shell/Lindora1Controls.h"
 
 #include "shell/Fonts.h"
+#include "shell/TransportBar.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -186,11 +187,9 @@ void buildRecorderFrame(QWidget *form)
     auto *lamp = place<Lamp>(frame, "Shape3", twipsRect(195, 2160, 195, 195));
     lamp->setProperty("BackColor", QColor(0, 255, 0));
     lamp->setProperty("FillStyle", 1);
-    // The transport buttons of the media device sit in this box.
-    auto *media = place<QFrame>(frame, "MMControl1", twipsRect(480, 2100, 2415, 330),
-                                QStringLiteral("回倒、播放、暂停、停止、录音"));
-    media->setFrameShape(QFrame::Panel);
-    media->setFrameShadow(QFrame::Raised);
+    // The transport buttons of the media device.
+    auto *media = new TransportBar(frame);
+    media->setGeometry(twipsRect(480, 2100, 2415, 330));
 
     QLabel *rec = label(frame, "Label7", QStringLiteral("REC."), {}, 120, 2460);
     QPalette p = rec->palette();

@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     Lindora1Services services;
     services.folders.programDir = QApplication::applicationDirPath();
     services.TextToSpeech1 = &speech;
-    services.soundDevice = [&audio] { return audio.hasOutputDevice(); };
+    services.audio = &audio;
 
     installTerminateHandler();
     std::unique_ptr<Lindora1> window = Main(module, std::move(services));

@@ -391,7 +391,7 @@ private slots:
             AudioOutput audio;
             Lindora1Services s = services();
             s.folders.programDir = program;
-            s.soundDevice = [&audio] { return audio.hasOutputDevice(); };
+            s.audio = &audio;
             m_speech.calls.clear();
             auto window = Main(m_module, s);
             readArea = window->readArea().text();

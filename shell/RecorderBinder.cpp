@@ -1,0 +1,356 @@
+#include "shell/RecorderBinder.h"
+
+#include "recorder/MediaDevice.h"
+#include "recorder/Repeater.h"
+#include "shell/FileDialogsQt.h"
+#include "shell/Lindora1.h"
+#include "shell/TransportBar.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+template <typename T>
+T *child(QWidget &w, const char *name)
+{
+    return w.findChild<T *>(QString::fromLatin1(name));
+}
+
+// A loudspeaker with sound waves; the two pictures differ in the waves, so
+// the icon seems to pulse while speech is heard.
+QIcon drawIcon(int picture)
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = size / 64.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 96, 64));
+        QPolygonF speaker;
+        speaker << QPointF(6 * s, 24 * s) << QPointF(18 * s, 24 * s) << QPointF(32 * s, 10 * s)
+                << QPointF(32 * s, 54 * s) << QPointF(18 * s, 40 * s) << QPointF(6 * s, 40 * s);
+        p.drawPolygon(speaker);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(picture == 0 ? QColor(0, 150, 90) : QColor(230, 120, 0), 5 * s, Qt::SolidLine, Qt::RoundCap));
+        const int waves = picture == 0 ? 1 : 2;
+        for (int i = 0; i < waves; ++i) {
+            const qreal r = (14 + 12 * i) * s;
+            p.drawArc(QRectF(32 * s - r, 32 * s - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
+        }
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+} // namespace
+
+RecorderBinder::RecorderBinder(Lindora1 &window, Lindora11 &module, FileDialogs *dialogs)
+    : m_window(window)
+    , m_module(module)
+    , m_device(std::make_unique<MediaDevice>(window.services().audio))
+    , m_bar(child<TransportBar>(window, "MMControl1"))
+    , m_list(child<QListWidget>(window, "List1"))
+    , m_slider(child<QSlider>(window, "Slider1"))
+    , m_progress(child<QProgressBar>(window, "ProgressBar1"))
+    , m_lamp(child<QWidget>(window, "Shape3"))
+    , m_rec(child<QLabel>(window, "Label7"))
+    , m_options{child<QRadioButton>(window, "Option1"), child<QRadioButton>(window, "Option2"),
+                child<QRadioButton>(window, "Option3")}
+{
+    nameControls();
+    if (!dialogs) {
+        m_ownDialogs = std::make_unique<FileDialogsQt>(&window);
+        dialogs = m_ownDialogs.get();
+    }
+    m_repeater = std::make_unique<Repeater>(*m_device, window.fields(), window.services().TextToSpeech1,
+                                            window.services().folders, *dialogs, window.timer(4), window.timer(8),
+                                            static_cast<RepeaterHost &>(*this));
+
+    using B = TransportBar::Button;
+    auto onClick = [this](QAbstractButton *button, void (Repeater::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { (m_repeater.get()->*handler)(); });
+    };
+    onClick(m_bar->button(B::Prev), &Repeater::Prev);
+    onClick(m_bar->button(B::Play), &Repeater::Play);
+    onClick(m_bar->button(B::Pause), &Repeater::Pause);
+    onClick(m_bar->button(B::Stop), &Repeater::Stop);
+    onClick(m_bar->button(B::Record), &Repeater::Record);
+    onClick(child<QToolButton>(window, "Image4"), &Repeater::AddFile);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { m_repeater->ReadyPlayer(); });
+    connect(window.findChild<QAction *>(QStringLiteral("dellist")), &QAction::triggered, this,
+            [this] { m_repeater->RemoveEntry(); });
+    m_list->viewport()->installEventFilter(this);
+
+    // The Pause button shows the paused state, however it was reached.
+    connect(m_device.get(), &MediaDevice::modeChanged, this,
+            [this](int mode) { m_bar->setPaused(mode == MediaDevice::ModePaused); });
+    connect(m_bar->button(B::Pause), &QAbstractButton::clicked, this,
+            [this] { m_bar->setPaused(m_device->mode() == MediaDevice::ModePaused); });
+    connect(m_device.get(), &MediaDevice::refreshed, m_bar, qOverload<>(&QWidget::update));
+}
+
+void RecorderBinder::nameControls()
+{
+    // Screen readers and desktop automation find each control of the
+    // recorder frame by name: its caption, or its tooltip where the caption
+    // is a picture or a symbol.
+    auto name = [this](const char *object, const QString &accessible = {}) {
+        if (auto *w = child<QWidget>(m_window, object))
+            w->setAccessibleName(accessible.isEmpty() ? w->toolTip() : accessible);
+    };
+    name("Frame1", QStringLiteral("录 音 与 音 乐  .wav.mid.mp3"));
+    name("Image4");
+    name("List1");
+    name("Slider1", QStringLiteral("播放位置(Position)"));
+    name("Shape3", QStringLiteral("状态灯(Status Lamp)"));
+    name("Label7", QStringLiteral("REC."));
+    name("Label9", QStringLiteral("播放模式"));
+    name("Option1");
+    name("Option2");
+    name("Option3");
+}
+
+RecorderBinder::~RecorderBinder()
+{
+    shutdown();
+}
+
+void RecorderBinder::load()
+{
+    m_repeater->load();
+}
+
+void RecorderBinder::startTicks()
+{
+    connect(m_window.timer(3), &QTimer::timeout, this, [this] { m_repeater->PlayerTick(); });
+    connect(m_window.timer(4), &QTimer::timeout, this, [this] { m_repeater->IconTick(); });
+    connect(m_window.timer(8), &QTimer::timeout, this, [this] { m_repeater->LampTick(); });
+    connect(m_window.timer(7), &QTimer::timeout, this, [this] {
+        TitleTick(QTime::currentTime().second(), m_module.TitleLines, static_cast<TitleHost &>(*this));
+    });
+}
+
+void RecorderBinder::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_repeater->shutdown();
+}
+
+QIcon RecorderBinder::iconPicture(int picture)
+{
+    static const QIcon pictures[2] = {drawIcon(0), drawIcon(1)};
+    return pictures[picture == 1 ? 1 : 0];
+}
+
+bool RecorderBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::RightButton && m_repeater->listMenuAllowed())
+            m_window.findChild<QMenu *>(QStringLiteral("delfile"))->popup(press->globalPosition().toPoint());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+PlayMode RecorderBinder::playMode() const
+{
+    if (m_options[0]->isChecked())
+        return PlayMode::Sequence;
+    if (m_options[1]->isChecked())
+        return PlayMode::Repeat;
+    return PlayMode::Once;
+}
+
+void RecorderBinder::selectPlayMode(PlayMode mode)
+{
+    m_options[mode == PlayMode::Sequence ? 0 : mode == PlayMode::Repeat ? 1 : 2]->setChecked(true);
+}
+
+void RecorderBinder::setPlayModesEnabled(bool enabled)
+{
+    for (QRadioButton *option : m_options)
+        option->setEnabled(enabled);
+}
+
+int RecorderBinder::listCount() const
+{
+    return m_list->count();
+}
+
+int RecorderBinder::listIndex() const
+{
+    const QListWidgetItem *item = m_list->currentItem();
+    return item && item->isSelected() ? m_list->row(item) : -1;
+}
+
+void RecorderBinder::setListIndex(int index)
+{
+    if (index >= 0 && index < m_list->count()) {
+        m_list->setCurrentRow(index);
+    } else {
+        m_list->setCurrentRow(-1);
+        m_list->clearSelection();
+    }
+}
+
+QString RecorderBinder::listItem(int index) const
+{
+    const QListWidgetItem *item = m_list->item(index);
+    return item ? item->text() : QString();
+}
+
+void RecorderBinder::appendListItem(const QString &path)
+{
+    m_list->addItem(path);
+}
+
+void RecorderBinder::removeListItem(int index)
+{
+    delete m_list->takeItem(index);
+    // As with a list box, nothing is selected after a removal.
+    setListIndex(-1);
+}
+
+void RecorderBinder::refreshList()
+{
+    if (QListWidgetItem *item = m_list->currentItem())
+        m_list->scrollToItem(item);
+    m_list->viewport()->update();
+}
+
+int RecorderBinder::sliderValue() const
+{
+    return m_slider->value();
+}
+
+int RecorderBinder::sliderMax() const
+{
+    return m_slider->maximum();
+}
+
+void RecorderBinder::setSliderMax(int value)
+{
+    m_slider->setMaximum(value);
+}
+
+void RecorderBinder::setSliderMin(int value)
+{
+    m_slider->setMinimum(value);
+}
+
+void RecorderBinder::setSliderValue(int value)
+{
+    m_slider->setValue(value);
+}
+
+void RecorderBinder::setProgressMax(int value)
+{
+    m_progress->setMaximum(value);
+}
+
+void RecorderBinder::setProgressMin(int value)
+{
+    m_progress->setMinimum(value);
+}
+
+void RecorderBinder::setProgressValue(int value)
+{
+    m_progress->setValue(qBound(m_progress->minimum(), value, m_progress->maximum()));
+}
+
+void RecorderBinder::setLampLit(bool lit)
+{
+    if (m_lamp->property("FillStyle").toInt() == int(lit))
+        return;
+    m_lamp->setProperty("FillStyle", lit ? 1 : 0);
+    m_lamp->update();
+}
+
+void RecorderBinder::setLampColour(LampColour colour)
+{
+    const QColor wanted = colour == LampColour::Green ? QColor(0, 255, 0) : QColor(255, 0, 0);
+    if (m_lamp->property("BackColor").value<QColor>() == wanted)
+        return;
+    m_lamp->setProperty("BackColor", wanted);
+    m_lamp->update();
+}
+
+void RecorderBinder::setRecLabelVisible(bool visible)
+{
+    m_rec->setVisible(visible);
+}
+
+void RecorderBinder::setWindowIconPicture(int picture)
+{
+    m_window.setWindowIcon(iconPicture(picture));
+}
+
+void RecorderBinder::haltReading()
+{
+    m_window.reading().HaltReading();
+}
+
+void RecorderBinder::stopAll()
+{
+    m_window.reading().StopAll(m_window.timer(9));
+}
+
+void RecorderBinder::yieldToEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void RecorderBinder::showSaveFailure(const QString &target, const QString &kept)
+{
+    QMessageBox box(QMessageBox::Warning, Lindora1::programTitle(),
+                    QStringLiteral("录音未能保存为：\n%1\n\n录音仍在：\n%2\n（下次录音时会被覆盖）\n\n"
+                                   "(The recording could not be saved under that name. It is still in the file "
+                                   "above until the next recording.)")
+                        .arg(target, kept),
+                    QMessageBox::Ok, &m_window);
+    box.setObjectName(QStringLiteral("RecordSaveFailure"));
+    box.exec();
+}
+
+QString RecorderBinder::caption() const
+{
+    return m_window.windowTitle();
+}
+
+void RecorderBinder::setCaption(const QString &caption)
+{
+    m_window.setWindowTitle(caption);
+}
+
+bool RecorderBinder::translationRunning() const
+{
+    return m_window.timer(9)->isActive();
+}
+
+void RecorderBinder::setEditAreaVisible(bool visible)
+{
+    if (auto *edit = child<QPlainTextEdit>(m_window, "RichTextBox1"); edit && edit->isHidden() == visible)
+        edit->setVisible(visible);
+}
+
+QString RecorderBinder::mediaFileName() const
+{
+    return m_device->fileName();
+}

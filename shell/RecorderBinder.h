@@ -1,0 +1,101 @@
+#pragma once
+
+#include "recorder/RepeaterHost.h"
+#include "recorder/TitleRotation.h"
+
+#include <QIcon>
+#include <QObject>
+
+#include <memory>
+
+class FileDialogs;
+class Lindora1;
+class Lindora11;
+class MediaDevice;
+class QListWidget;
+class QProgressBar;
+class QRadioButton;
+class QSlider;
+class QLabel;
+class Repeater;
+class TransportBar;
+
+// Binds the language repeater to the main window: the transport bar of
+// MMControl1, the play list List1 with Image4 and the delfile menu, the
+// play-mode options, the slider, the lamp and the "REC." label, and the ticks
+// of Timer3, Timer4, Timer7 and Timer8. It owns the media device.
+//
+// User-interface thread only; the window owns the binder and outlives it.
+class RecorderBinder : public QObject, private RepeaterHost, private TitleHost
+{
+    Q_OBJECT
+public:
+    // dialogs may be null: the real file dialogs are used.
+    RecorderBinder(Lindora1 &window, Lindora11 &module, FileDialogs *dialogs);
+    ~RecorderBinder() override;
+
+    MediaDevice &device() { return *m_device; }
+    Repeater &repeater() { return *m_repeater; }
+
+    // The device's settings at start-up; from then on the timers do their work.
+    void load();
+    void startTicks();
+    // The device is closed as the window closes.
+    void shutdown();
+
+    // The two pictures the window icon alternates between while speech is heard.
+    static QIcon iconPicture(int picture);
+
+private:
+    void nameControls();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // RepeaterHost
+    PlayMode playMode() const override;
+    void selectPlayMode(PlayMode mode) override;
+    void setPlayModesEnabled(bool enabled) override;
+    int listCount() const override;
+    int listIndex() const override;
+    void setListIndex(int index) override;
+    QString listItem(int index) const override;
+    void appendListItem(const QString &path) override;
+    void removeListItem(int index) override;
+    void refreshList() override;
+    int sliderValue() const override;
+    int sliderMax() const override;
+    void setSliderMax(int value) override;
+    void setSliderMin(int value) override;
+    void setSliderValue(int value) override;
+    void setProgressMax(int value) override;
+    void setProgressMin(int value) override;
+    void setProgressValue(int value) override;
+    void setLampLit(bool lit) override;
+    void setLampColour(LampColour colour) override;
+    void setRecLabelVisible(bool visible) override;
+    void setWindowIconPicture(int picture) override;
+    void haltReading() override;
+    void stopAll() override;
+    void yieldToEvents() override;
+    void showSaveFailure(const QString &target, const QString &kept) override;
+
+    // TitleHost
+    QString caption() const override;
+    void setCaption(const QString &caption) override;
+    bool translationRunning() const override;
+    void setEditAreaVisible(bool visible) override;
+    QString mediaFileName() const override;
+
+    Lindora1 &m_window;
+    Lindora11 &m_module;
+    std::unique_ptr<FileDialogs> m_ownDialogs;
+    std::unique_ptr<MediaDevice> m_device;
+    std::unique_ptr<Repeater> m_repeater;
+    TransportBar *m_bar;
+    QListWidget *m_list;
+    QSlider *m_slider;
+    QProgressBar *m_progress;
+    QWidget *m_lamp;
+    QLabel *m_rec;
+    QRadioButton *m_options[3]; // Option1 sequence, Option2 repeat, Option3 once
+    bool m_shutDown = false;
+};

@@ -1,0 +1,353 @@
+#include "RepeaterWindow.h"
+#include "SoundFile.h"
+#include "recorder/Repeater.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWidgets>
+
+using namespace RepeaterFixtures;
+
+// Recording in the real main window: SDL's disk driver feeds a known signal
+// to the recorder from a file and writes what is played to another file.
+class TestWindowRecording : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_program, m_temp, m_music, m_output;
+    QVector<qint16> m_signal;
+
+    QString templatePath() const { return m_temp + "/domo.wav"; }
+
+    // Where recorded starts within the signal fed to the recorder, or -1 when
+    // it is not an unbroken stretch of it.
+    qsizetype offsetInSignal(const QVector<qint16> &recorded) const
+    {
+        if (recorded.isEmpty())
+            return -1;
+        for (qsizetype at = 0; at + recorded.size() <= m_signal.size() && at < 44100; ++at)
+            if (std::equal(recorded.begin(), recorded.end(), m_signal.begin() + at))
+                return at;
+        return -1;
+    }
+
+    // Starts a recording and lets it run for at least ms milliseconds.
+    static void record(RepeaterWindow &w, int ms)
+    {
+        w.press("MMControl1Record");
+        QCOMPARE(w.device().mode(), MediaDevice::ModeRecording);
+        QTRY_VERIFY_WITH_TIMEOUT(w.device().position() >= ms, 10000);
+    }
+
+    // How closely what the device played (44.1 kHz stereo, the recording
+    // converted on its way out) follows the recording: the correlation of
+    // every other frame of the left channel with the recorded samples, from
+    // where the sound starts, over the whole recording. 1 is identical.
+    static double heardAs(const QVector<qint16> &heard, const QVector<qint16> &recorded)
+    {
+        const int channels = AudioOutput::DeviceChannels;
+        const int step = AudioOutput::DeviceRate / 22050;
+        qsizetype first = 0;
+        while (first < heard.size() && std::abs(int(heard[first])) < 1000)
+            ++first;
+        first -= first % channels;
+        double best = 0;
+        for (qsizetype shift = -8; shift <= 8; ++shift) {
+            double xy = 0, xx = 0, yy = 0;
+            for (qsizetype i = 0; i < recorded.size(); ++i) {
+                const qsizetype at = first + (i * step + shift) * channels;
+                const double x = at >= 0 && at < heard.size() ? heard[at] : 0;
+                const double y = recorded[i];
+                xy += x * y;
+                xx += x * x;
+                yy += y * y;
+            }
+            if (xx > 0 && yy > 0)
+                best = std::max(best, xy / std::sqrt(xx * yy));
+        }
+        return best;
+    }
+
+    static void checkReset(RepeaterWindow &w)
+    {
+        QCOMPARE(w.device().mode(), MediaDevice::ModeNotOpen);
+        QCOMPARE(w.device().fileName(), QString());
+        QCOMPARE(w.device().deviceType(), QString());
+        QVERIFY(w.option(1)->isEnabled() && w.option(2)->isEnabled() && w.option(3)->isEnabled());
+        QVERIFY(w.option(3)->isChecked());
+        QVERIFY(!w.lampLit());
+        QVERIFY(!w.window->timer(8)->isActive());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_program = m_root.filePath("program");
+        m_temp = m_root.filePath("tmp");
+        m_music = m_program + "/Music";
+        QVERIFY(QDir().mkpath(m_program) && QDir().mkpath(m_temp));
+        qputenv("TMPDIR", m_temp.toLocal8Bit());
+        qputenv("XDG_DATA_HOME", m_root.filePath("data").toLocal8Bit());
+
+        // Eight seconds of a sawtooth no stretch of which repeats within a
+        // second, as raw samples of the recording format.
+        m_signal.resize(22050 * 8);
+        for (qsizetype i = 0; i < m_signal.size(); ++i)
+            m_signal[i] = qint16((i * 37) % 30011 - 15000);
+        QFile in(m_root.filePath("voice.raw"));
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write(reinterpret_cast<const char *>(m_signal.constData()), m_signal.size() * 2);
+        in.close();
+        m_output = m_root.filePath("heard.raw");
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILEIN", in.fileName().toLocal8Bit());
+        qputenv("SDL_DISKAUDIOFILE", m_output.toLocal8Bit());
+    }
+
+    void recording_saved_under_a_typed_name_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("plays"); // the device chooses by the name's ending, as for any file
+        QTest::newRow("take1") << "take1" << "take1.wav" << true;
+        QTest::newRow("take1.WAV") << "take1.WAV" << "take1.WAV.wav" << true;
+        QTest::newRow("take1.wav.bak") << "take1.wav.bak" << "take1.wav.bak" << false;
+    }
+
+    void recording_saved_under_a_typed_name()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(bool, plays);
+        RepeaterWindow w(m_program);
+        w.option(2)->setChecked(true);
+        record(w, 800);
+        QVERIFY(w.option(3)->isChecked());
+        QVERIFY(!w.option(1)->isEnabled() && !w.option(2)->isEnabled() && !w.option(3)->isEnabled());
+        QCOMPARE(w.device().deviceType(), QStringLiteral("WaveAudio"));
+        QCOMPARE(w.device().recordMode(), 1);
+        QCOMPARE(w.slider()->minimum(), 0);
+        QVERIFY(w.slider()->maximum() == 60000);
+        QTRY_VERIFY(w.child<QLabel>("Label7")->isVisible());
+        QTRY_COMPARE(w.lampColour(), QColor(255, 0, 0));
+        QVERIFY(w.window->timer(8)->isActive());
+        QTRY_VERIFY(w.slider()->value() > 0);
+
+        w.dialogs.answers << m_music + "/" + typed;
+        w.speech.calls.clear();
+        const QTime before = QTime::currentTime();
+        w.press("MMControl1Stop");
+        const QTime after = QTime::currentTime();
+
+        // The save dialog as the learner saw it.
+        QCOMPARE(w.dialogs.kinds, QStringList{"save"});
+        const CommonDialog shown = w.dialogs.seen.first();
+        QCOMPARE(shown.DialogTitle, QStringLiteral("Record Save as ...)"));
+        QCOMPARE(shown.InitDir, m_music);
+        QCOMPARE(shown.Flags, 2);
+        QCOMPARE(shown.Filter, QStringLiteral("*.wav"));
+        QVERIFY(shown.CancelError);
+        QStringList proposed;
+        for (QTime t = before; t.secsTo(after) >= 0; t = t.addSecs(1))
+            proposed << Repeater::recordingName(t);
+        QVERIFY2(proposed.contains(shown.FileName), qPrintable(shown.FileName));
+
+        // The file holds exactly what the recorder heard, as the template does.
+        const QString path = m_music + "/" + saved;
+        const QVector<qint16> recorded = waveSamples(path);
+        QVERIFY2(recorded.size() >= 22050 * 8 / 10, qPrintable(QString::number(recorded.size())));
+        QVERIFY(offsetInSignal(recorded) >= 0);
+        QCOMPARE(waveSamples(templatePath()), recorded);
+        QCOMPARE(w.speech.calls.first(), QStringLiteral("StopSpeaking"));
+        QVERIFY(w.speech.calls.contains("Speak(Record Saveed)"));
+        QCOMPARE(w.entries(), QStringList{path});
+        QCOMPARE(w.selected(), 0);
+        checkReset(w);
+        QTRY_VERIFY(w.child<QLabel>("Label7")->isHidden());
+
+        // Play plays it at once, sample for sample.
+        w.press("MMControl1Play");
+        QCOMPARE(w.device().fileName(), path);
+        if (!plays) {
+            // No device for that ending: it stays listed and the player idle.
+            QCOMPARE(w.device().mode(), MediaDevice::ModeNotOpen);
+            QCOMPARE(w.entries(), QStringList{path});
+            return;
+        }
+        QCOMPARE(w.device().mode(), MediaDevice::ModePlaying);
+        QCOMPARE(w.slider()->maximum(), int(w.device().length()) + 100);
+        QTRY_COMPARE_WITH_TIMEOUT(w.device().mode(), MediaDevice::ModeStopped, 10000);
+        w.closeAll();
+        const QVector<qint16> heard = SoundFile::read(m_output).samples;
+        QVERIFY2(heardAs(heard, recorded) > 0.99, qPrintable(QString::number(heardAs(heard, recorded))));
+    }
+
+    void cancelled_save_keeps_the_template()
+    {
+        RepeaterWindow w(m_program);
+        const QStringList before = QDir(m_music).entryList(QDir::Files);
+        record(w, 400);
+        w.press("MMControl1Stop"); // no answer: the learner cancels
+        QCOMPARE(w.dialogs.kinds, QStringList{"save"});
+        QCOMPARE(QDir(m_music).entryList(QDir::Files), before);
+        QVERIFY(w.entries().isEmpty());
+        QVERIFY(!w.speech.calls.contains("Speak(Record Saveed)"));
+        QVERIFY(offsetInSignal(waveSamples(templatePath())) >= 0);
+        checkReset(w);
+    }
+
+    void failed_copy_is_reported_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a folder of that name") << m_music + "/folder.wav";
+        QTest::newRow("no permission") << "/proc/take1.wav";
+        QTest::newRow("missing folder") << m_music + "/gone/take1.wav";
+    }
+
+    void failed_copy_is_reported()
+    {
+        QFETCH(QString, target);
+        QDir().mkpath(m_music + "/folder.wav");
+        RepeaterWindow w(m_program);
+        record(w, 400);
+        QString told;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told = box->objectName() + ": " + box->text();
+                box->accept();
+            }
+        });
+        answer.start(20);
+        w.dialogs.answers << target;
+        w.press("MMControl1Stop");
+        answer.stop();
+
+        QVERIFY2(told.startsWith("RecordSaveFailure: "), qPrintable(told));
+        QVERIFY(told.contains(target));
+        QVERIFY(told.contains(templatePath()));
+        QVERIFY(!w.speech.calls.contains("Speak(Record Saveed)"));
+        QVERIFY(w.entries().isEmpty());
+        QVERIFY(!QFileInfo(target).isFile());
+        QVERIFY(offsetInSignal(waveSamples(templatePath())) >= 0);
+        checkReset(w);
+    }
+
+    void stop_without_a_recording()
+    {
+        RepeaterWindow w(m_program);
+        w.window->timer(5)->start();
+        w.speech.speaking = 1;
+        w.option(1)->setChecked(true);
+        w.option(2)->setEnabled(false);
+        w.press("MMControl1Stop");
+        QVERIFY(w.dialogs.kinds.isEmpty());
+        QCOMPARE(w.speech.calls.first(), QStringLiteral("StopSpeaking"));
+        QCOMPARE(w.speech.IsSpeaking(), 0);
+        QVERIFY(!w.window->timer(5)->isActive());
+        checkReset(w);
+    }
+
+    void no_capture_device()
+    {
+        // The disk driver's capture device has no input to read.
+        const QByteArray input = qgetenv("SDL_DISKAUDIOFILEIN");
+        qputenv("SDL_DISKAUDIOFILEIN", m_root.filePath("nothing-here.raw").toLocal8Bit());
+        RepeaterWindow w(m_program);
+        w.press("MMControl1Record");
+        QVERIFY(w.device().mode() != MediaDevice::ModeRecording);
+        QTest::qWait(w.window->timer(3)->interval() * 2);
+        QVERIFY(w.child<QLabel>("Label7")->isHidden());
+        // Stop still resets everything, and there is nothing to save.
+        w.press("MMControl1Stop");
+        QVERIFY(w.dialogs.kinds.isEmpty());
+        checkReset(w);
+        qputenv("SDL_DISKAUDIOFILEIN", input);
+    }
+
+    void long_recording_doubles_the_slider()
+    {
+        RepeaterWindow w(m_program);
+        record(w, 100);
+        QCOMPARE(w.slider()->maximum(), 60000);
+        // A minute on: the slider reaches its end and the next tick doubles the range.
+        w.slider()->setValue(60000);
+        QTRY_COMPARE(w.slider()->maximum(), 120000);
+        w.slider()->setValue(120000);
+        QTRY_COMPARE(w.slider()->maximum(), 240000);
+        w.press("MMControl1Stop");
+    }
+
+    void play_during_a_recording_drops_it()
+    {
+        RepeaterWindow w(m_program);
+        const QString lesson = m_root.filePath("lesson.wav");
+        QVERIFY(writeWave(lesson, tone(2000)));
+        w.add(lesson);
+        record(w, 300);
+        w.list()->setCurrentRow(0);
+        w.press("MMControl1Play");
+        QVERIFY(w.device().mode() != MediaDevice::ModeRecording);
+        QCOMPARE(w.device().deviceType(), QStringLiteral("WaveAudio"));
+        // The lesson was not recorded over.
+        QCOMPARE(waveSamples(lesson), tone(2000));
+        w.press("MMControl1Stop");
+        QVERIFY(w.dialogs.kinds.size() == 1); // the add-file dialog only
+        checkReset(w);
+    }
+
+    void real_dialogs_end_to_end()
+    {
+        QVERIFY(writeWave(m_music + "/lesson.wav", tone(200)));
+        RepeaterWindow w(m_program, true);
+        QString title, folder, typedName;
+        QStringList filters;
+        QString reply;
+        QTimer learner;
+        connect(&learner, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            folder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+            typedName = edit->text();
+            if (reply.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            edit->setText(reply);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        learner.start(50);
+
+        reply = "lesson.wav";
+        w.press("Image4");
+        QCOMPARE(title, QStringLiteral("Open..."));
+        QCOMPARE(folder, m_music);
+        QCOMPARE(filters.first(), QStringLiteral("All(*.wav;*.mp3;*.mid) (*.wav *.mp3 *.mid)"));
+        QCOMPARE(w.entries(), QStringList{m_music + "/lesson.wav"});
+
+        // The next time the dialog shows the name chosen last; cancelled, nothing changes.
+        reply.clear();
+        w.press("Image4");
+        QCOMPARE(typedName, QStringLiteral("lesson.wav"));
+        QCOMPARE(w.entries(), QStringList{m_music + "/lesson.wav"});
+
+        // The save dialog proposes the time-stamped name; a typed name gets ".wav".
+        record(w, 300);
+        reply = "take2";
+        w.press("MMControl1Stop");
+        learner.stop();
+        QCOMPARE(title, QStringLiteral("Record Save as ...)"));
+        QVERIFY2(QRegularExpression("^Rec\\d{6}\\.wav$").match(typedName).hasMatch(), qPrintable(typedName));
+        QCOMPARE(w.entries().last(), m_music + "/take2.wav");
+        QVERIFY(offsetInSignal(waveSamples(m_music + "/take2.wav")) >= 0);
+    }
+};
+
+QTEST_MAIN(TestWindowRecording)
+#include "tst_window_recording.moc"
