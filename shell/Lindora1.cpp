@@ -5,6 +5,7 @@
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
 #include "shell/ToolTipText.h"
+#include "shell/MissingDataNotice.h"
 #include "shell/RecorderBinder.h"
 #include "recorder/MediaDevice.h"
 #include "shell/SkinCommands.h"
@@ -332,6 +333,7 @@ void Lindora1::load()
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
     // The player watch and the title rotation work from here on.
     m_recorder->startTicks();
+    tellMissingData(*this);
 }
 
 void Lindora1::ReadUserName()
