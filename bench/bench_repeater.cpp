@@ -38,7 +38,7 @@ struct PlayerWindow
     ChosenFile dialogs;
     std::unique_ptr<Lindora1> window;
 
-    PlayerWindow()
+    explicit PlayerWindow(const char *lesson = "repeater-tone.mp3")
     {
         Lindora1Services s;
         s.folders.programDir = root.path();
@@ -52,7 +52,7 @@ struct PlayerWindow
         // Ticks are driven by the benchmark alone.
         window->timer(3)->stop();
         window->timer(7)->stop();
-        dialogs.path = QStringLiteral(LINDORA_SOURCE_DIR "/tests/data/repeater-tone.mp3");
+        dialogs.path = QStringLiteral(LINDORA_SOURCE_DIR "/tests/data/") + QLatin1String(lesson);
         window->findChild<QAbstractButton *>(QStringLiteral("Image4"))->click();
     }
     Repeater &repeater() { return window->recorder().repeater(); }
@@ -78,5 +78,23 @@ void BM_PlayerTick(benchmark::State &state)
 }
 BENCHMARK(BM_PlayerTick)->Arg(MediaDevice::ModeNotOpen)->Arg(MediaDevice::ModeStopped)->Arg(MediaDevice::ModePlaying)
     ->Unit(benchmark::kMicrosecond);
+
+// The tick that finds the lesson at its end in repeat mode and plays it again
+// from the start: closing, opening and starting the file on the tick.
+void BM_PlayerTickRestart(benchmark::State &state)
+{
+    PlayerWindow w(state.range(0) == 0 ? "repeater-tone.mp3" : "one-note.mid");
+    w.window->findChild<QRadioButton *>(QStringLiteral("Option2"))->setChecked(true);
+    w.repeater().Play();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.window->mediaCommand(QStringLiteral("Stop"));
+        state.ResumeTiming();
+        w.repeater().PlayerTick();
+    }
+    state.SetLabel(QStringLiteral("mode %1").arg(w.window->recorder().device().mode()).toStdString());
+}
+// 0: an mp3 lesson, 1: a MIDI song.
+BENCHMARK(BM_PlayerTickRestart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell/Lindora1.h"
 
+#include "shell/DocumentBinder.h"
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
@@ -60,6 +61,11 @@ Lindora1::~Lindora1()
     shutdown();
 }
 
+DocumentCommands &Lindora1::documents()
+{
+    return m_documents->commands();
+}
+
 QTimer *Lindora1::timer(int number) const
 {
     return findChild<QTimer *>(QStringLiteral("Timer%1").arg(number));
@@ -118,6 +124,7 @@ void Lindora1::bindHandlers()
     connect(timer(5), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Once); });
     connect(timer(6), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Repeat); });
     connect(m_speedBar, &QScrollBar::valueChanged, this, &Lindora1::speedChanged);
+    m_documents = new DocumentBinder(*this, m_module.TitleLines, m_services.documentDialogs);
 
     // Key presses and mouse releases of the text areas, and the splitter's drag.
     m_edit->installEventFilter(this);

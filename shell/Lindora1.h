@@ -18,6 +18,9 @@
 #include <memory>
 #include <optional>
 
+class DocumentBinder;
+class DocumentCommands;
+class DocumentDialogs;
 class QAbstractButton;
 class QMenu;
 class QPlainTextEdit;
@@ -41,6 +44,7 @@ struct Lindora1Services
     AudioOutput *audio = nullptr;            // not owned; absent: music plays silently
     FileDialogs *recorderDialogs = nullptr;  // not owned; absent: the real file dialogs
     DesktopLauncher *launcher = nullptr;     // not owned; absent: the desktop's own
+    DocumentDialogs *documentDialogs = nullptr; // not owned; absent: the real file and font dialogs
 };
 
 // The main window. It owns the state fields, the text areas and the timers,
@@ -70,6 +74,8 @@ public:
     OwnTempFiles &ownTempFiles() { return m_tempFiles; }
     // The media device MMControl1, the play list and the recording.
     RecorderBinder &recorder() { return *m_recorder; }
+    // Open, Save and the font of the text areas.
+    DocumentCommands &documents();
     const Lindora1Services &services() const { return m_services; }
 
     QTimer *timer(int number) const;
@@ -140,6 +146,7 @@ private:
     std::unique_ptr<PointAndTranslate> m_pointing;
     std::unique_ptr<RecorderBinder> m_recorder;
     std::unique_ptr<TranslationBinder> m_translation;
+    DocumentBinder *m_documents = nullptr; // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
     SkinCommands *m_skin = nullptr; // a child of the window

@@ -72,6 +72,7 @@ RecorderBinder::RecorderBinder(Lindora1 &window, Lindora11 &module, FileDialogs 
     , m_options{child<QRadioButton>(window, "Option1"), child<QRadioButton>(window, "Option2"),
                 child<QRadioButton>(window, "Option3")}
 {
+    nameControls();
     if (!dialogs) {
         m_ownDialogs = std::make_unique<FileDialogsQt>(&window);
         dialogs = m_ownDialogs.get();
@@ -101,6 +102,27 @@ RecorderBinder::RecorderBinder(Lindora1 &window, Lindora11 &module, FileDialogs 
     connect(m_bar->button(B::Pause), &QAbstractButton::clicked, this,
             [this] { m_bar->setPaused(m_device->mode() == MediaDevice::ModePaused); });
     connect(m_device.get(), &MediaDevice::refreshed, m_bar, qOverload<>(&QWidget::update));
+}
+
+void RecorderBinder::nameControls()
+{
+    // Screen readers and desktop automation find each control of the
+    // recorder frame by name: its caption, or its tooltip where the caption
+    // is a picture or a symbol.
+    auto name = [this](const char *object, const QString &accessible = {}) {
+        if (auto *w = child<QWidget>(m_window, object))
+            w->setAccessibleName(accessible.isEmpty() ? w->toolTip() : accessible);
+    };
+    name("Frame1", QStringLiteral("录 音 与 音 乐  .wav.mid.mp3"));
+    name("Image4");
+    name("List1");
+    name("Slider1", QStringLiteral("播放位置(Position)"));
+    name("Shape3", QStringLiteral("状态灯(Status Lamp)"));
+    name("Label7", QStringLiteral("REC."));
+    name("Label9", QStringLiteral("播放模式"));
+    name("Option1");
+    name("Option2");
+    name("Option3");
 }
 
 RecorderBinder::~RecorderBinder()

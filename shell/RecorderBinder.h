@@ -47,6 +47,7 @@ public:
     static QIcon iconPicture(int picture);
 
 private:
+    void nameControls();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // RepeaterHost

@@ -77,6 +77,14 @@ private slots:
             QVERIFY(!b->icon().isNull());
         }
         QCOMPARE(w.child<QToolButton>("MMControl1Record")->geometry().right(), bar->width() - 1);
+
+        // Every control of the recorder frame has a name for screen readers.
+        for (const char *name : {"Frame1", "Image4", "List1", "Slider1", "Shape3", "Label7", "Label9", "Option1",
+                                 "Option2", "Option3"})
+            QVERIFY2(!w.child<QWidget>(name)->accessibleName().isEmpty(), name);
+        QCOMPARE(w.child<QWidget>("Image4")->accessibleName(),
+                 QStringLiteral("搜索教材语音/音乐文件(Add Music/Record File)"));
+        QCOMPARE(w.option(1)->accessibleName(), QStringLiteral("连续播放(Sequence)"));
     }
 
     void play_and_prev_need_a_selection()

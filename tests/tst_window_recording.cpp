@@ -250,6 +250,23 @@ private slots:
         checkReset(w);
     }
 
+    void no_capture_device()
+    {
+        // The disk driver's capture device has no input to read.
+        const QByteArray input = qgetenv("SDL_DISKAUDIOFILEIN");
+        qputenv("SDL_DISKAUDIOFILEIN", m_root.filePath("nothing-here.raw").toLocal8Bit());
+        RepeaterWindow w(m_program);
+        w.press("MMControl1Record");
+        QVERIFY(w.device().mode() != MediaDevice::ModeRecording);
+        QTest::qWait(w.window->timer(3)->interval() * 2);
+        QVERIFY(w.child<QLabel>("Label7")->isHidden());
+        // Stop still resets everything, and there is nothing to save.
+        w.press("MMControl1Stop");
+        QVERIFY(w.dialogs.kinds.isEmpty());
+        checkReset(w);
+        qputenv("SDL_DISKAUDIOFILEIN", input);
+    }
+
     void long_recording_doubles_the_slider()
     {
         RepeaterWindow w(m_program);

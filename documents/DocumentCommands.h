@@ -1,0 +1,118 @@
+#pragma once
+
+#include "documents/DocumentFile.h"
+
+#include <QString>
+#include <QTime>
+
+#include <array>
+
+class DocumentBox;
+class QTimer;
+class SpeechControl;
+class TextArea;
+struct StateFields;
+
+// The document dialog as the commands prepare it and read it back.
+struct CommonDialog
+{
+    QString DialogTitle;
+    bool CancelError = false;
+    int Flags = 0;
+    QString InitDir;
+    QString Filter;
+    QString FileName;    // kept between the dialogs: Open shows the name last used
+    int FilterIndex = 1; // 1 txt, 2 wri, 3 rtf
+};
+
+// The font the edit and read areas share.
+struct FontChoice
+{
+    QString name;
+    double pointSize = 0;
+    bool bold = false;
+};
+
+// The font dialog as the font command prepares it.
+struct FontDialogRequest
+{
+    QString DialogTitle;
+    double Min = 0;
+    double Max = 0;
+    FontChoice font;
+};
+
+// What the document commands need from the window. Called on the
+// user-interface thread from inside a command.
+class DocumentHost
+{
+public:
+    virtual ~DocumentHost() = default;
+    // The file dialogs. They set dialog.FileName and dialog.FilterIndex from
+    // the learner's answer and return false when the learner cancels.
+    virtual bool ShowOpen(CommonDialog &dialog) = 0;
+    virtual bool ShowSave(CommonDialog &dialog) = 0;
+    // The font dialog: false when cancelled, else font holds the choice.
+    virtual bool ShowFont(const FontDialogRequest &request, FontChoice &font) = 0;
+    // Reads a document; the window keeps itself responsive meanwhile and
+    // shows that it is busy when that takes a while.
+    virtual DocumentRead readDocumentFile(const QString &path) { return readDocument(path); }
+    // Long work on the window thread starts and ends (setting a large text).
+    virtual void busy(bool) {}
+    virtual void selectPlayOnce() = 0;                        // the play mode "once" (Option3)
+    virtual void mediaCommand(const QString &command) = 0;    // to the media device MMControl1
+    virtual void setProgressValue(int value) = 0;             // ProgressBar1
+    virtual void letEventsRun() = 0;
+    virtual void showDocumentError(const QString &message) = 0;
+    virtual FontChoice editFont() const = 0;
+    virtual void setEditFont(const FontChoice &font) = 0;
+    virtual void setReadFont(const FontChoice &font) = 0;
+    virtual void repaintEditArea() = 0;
+};
+
+// Open, Save and the font of the text areas. Lives on the user-interface
+// thread; references the window's engines and fields, owns none of them.
+class DocumentCommands
+{
+public:
+    struct Parts
+    {
+        SpeechControl *speech = nullptr; // may be absent
+        StateFields *fields = nullptr;
+        TextArea *editArea = nullptr;
+        DocumentBox *RichTextBox2 = nullptr;
+        std::array<QString, 5> *TitleLines = nullptr;
+        QTimer *Timer4 = nullptr;
+        QTimer *Timer5 = nullptr;
+        QTimer *Timer6 = nullptr;
+        QString textfileDir; // where both dialogs start
+    };
+
+    DocumentCommands(Parts parts, DocumentHost &host);
+
+    // Click of Command5 "打开".
+    void OpenDocument();
+    // Click of Command3 "保存".
+    void SaveDocument(QTime now = QTime::currentTime());
+    // Click of Label2 "字体".
+    void ChooseFont();
+
+    CommonDialog &CommonDialog1() { return m_dialog; }
+
+    static const QString Filter;
+    // "NewText" and the time as hhmmss.
+    static QString proposedName(QTime now);
+    // The path with the extension of the chosen filter: a final dot and three
+    // characters are replaced, otherwise a dot and the extension are added.
+    static QString withFilterExtension(const QString &path, int filterIndex);
+    // The fourth title line after opening a document.
+    static QString openedTitle(const QString &path, qint64 sizeBytes);
+    static QString savedTitle(const QString &path);
+
+private:
+    void stopTimers();
+
+    Parts m_parts;
+    DocumentHost &m_host;
+    CommonDialog m_dialog;
+};

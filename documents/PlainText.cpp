@@ -1,0 +1,105 @@
+#include "documents/PlainText.h"
+
+#include "documents/CodePages.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+// Control characters that plain text holds: tab, line feed, vertical tab, form
+// feed, carriage return, and the end-of-file mark of old editors.
+bool isTextControl(char16_t c)
+{
+    return c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x1A;
+}
+
+// Decoded text that is mostly made of control characters or undecodable
+// bytes is binary data read as text.
+bool looksLikeText(const QString &text)
+{
+    qsizetype odd = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == 0)
+            return false;
+        if ((c < 0x20 && !isTextControl(c)) || c == 0x7F || c == QChar::ReplacementCharacter)
+            ++odd;
+    }
+    // A stray byte or two in a long text is tolerated; more than one in fifty is not.
+    return odd <= text.size() / 50;
+}
+
+std::optional<QString> checked(QString text)
+{
+    if (!looksLikeText(text))
+        return std::nullopt;
+    if (!text.isEmpty() && text.back() == QChar(0x1A))
+        text.chop(1); // the old end-of-file mark
+    return text;
+}
+
+std::optional<QString> decodeUtf(QByteArrayView data, QStringConverter::Encoding encoding)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(data);
+    return checked(std::move(text));
+}
+
+quint16 le16(QByteArrayView d, qsizetype at)
+{
+    return quint16(uchar(d[at]) | uchar(d[at + 1]) << 8);
+}
+
+quint32 le32(QByteArrayView d, qsizetype at)
+{
+    return quint32(le16(d, at)) | quint32(le16(d, at + 2)) << 16;
+}
+
+} // namespace
+
+namespace PlainText {
+
+std::optional<QString> decode(QByteArrayView data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return decodeUtf(data.sliced(3), QStringConverter::Utf8);
+    if (data.startsWith("\xFF\xFE"))
+        return decodeUtf(data.sliced(2), QStringConverter::Utf16LE);
+    if (data.startsWith("\xFE\xFF"))
+        return decodeUtf(data.sliced(2), QStringConverter::Utf16BE);
+    if (data.contains('\0'))
+        return std::nullopt;
+    // Text that is valid UTF-8 is read as UTF-8; pure ASCII reads the same
+    // either way.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return checked(std::move(text));
+    return checked(CodePageDecoder(936).decode(data));
+}
+
+bool looksLikeWrite(QByteArrayView data)
+{
+    // wIdent 0137061 or 0137062 (octal), dty 0, wTool 0125400.
+    return data.size() >= 128 && (le16(data, 0) == 0xBE31 || le16(data, 0) == 0xBE32) && le16(data, 2) == 0
+        && le16(data, 4) == 0xAB00;
+}
+
+std::optional<QString> decodeWrite(QByteArrayView data)
+{
+    if (!looksLikeWrite(data))
+        return std::nullopt;
+    // A document with objects keeps them, and its pictures, inside the text
+    // stream; they cannot be told apart from text without the paragraph tables.
+    if (le16(data, 0) == 0xBE32)
+        return std::nullopt;
+    const quint32 textEnd = le32(data, 14); // fcMac: just past the text, counted from the file's start
+    if (textEnd < 128 || textEnd > quint32(data.size()))
+        return std::nullopt;
+    const QByteArrayView stream = data.sliced(128, textEnd - 128);
+    if (stream.contains('\0'))
+        return std::nullopt;
+    return checked(CodePageDecoder(936).decode(stream));
+}
+
+} // namespace PlainText
