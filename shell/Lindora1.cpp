@@ -124,6 +124,7 @@ void Lindora1::bindHandlers()
     connect(timer(5), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Once); });
     connect(timer(6), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Repeat); });
     connect(m_speedBar, &QScrollBar::valueChanged, this, &Lindora1::speedChanged);
+    bindAppearanceCommands(this, m_services.ShowColor);
     m_documents = new DocumentBinder(*this, m_module.TitleLines, m_services.documentDialogs);
 
     // Key presses and mouse releases of the text areas, and the splitter's drag.

@@ -6,6 +6,7 @@
 #include "base/ProgramFolders.h"
 #include "base/StateFields.h"
 #include "base/Layout.h"
+#include "shell/AppearanceCommands.h"
 #include "shell/TextBoxAdapter.h"
 #include "speech/ReadingEngine.h"
 #include "words/EcBridge.h"
@@ -41,6 +42,7 @@ struct Lindora1Services
     ProgramFolders folders;
     SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
+    ColorChooser ShowColor = showColorDialog; // the colour dialog of the panel menu
     AudioOutput *audio = nullptr;            // not owned; absent: music plays silently
     FileDialogs *recorderDialogs = nullptr;  // not owned; absent: the real file dialogs
     DesktopLauncher *launcher = nullptr;     // not owned; absent: the desktop's own

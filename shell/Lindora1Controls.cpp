@@ -1,6 +1,7 @@
 #include "shell/Lindora1Controls.h"
 
 #include "shell/Fonts.h"
+#include "ui/Command.h"
 #include "shell/TransportBar.h"
 
 #include <QFrame>
@@ -32,18 +33,15 @@ W *place(QWidget *parent, const char *name, QRect rect, const QString &toolTip =
     return w;
 }
 
-// An action button. The look number is kept on the button for the skinned
-// looks; the window itself only listens to clicks.
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &toolTip,
-                    QRect rect, int look, QColor captionColour = Qt::black)
+// An action button: a skinned button in its look, with its caption colour.
+Command *button(QWidget *parent, const char *name, const QString &caption, const QString &toolTip,
+                QRect rect, int look, QColor captionColour = Qt::black)
 {
-    auto *b = place<QPushButton>(parent, name, rect, toolTip);
-    b->setText(caption);
+    auto *b = place<Command>(parent, name, rect, toolTip);
+    b->setCaption(caption);
     b->setFont(designFont(SongTi, 9, true));
-    b->setProperty("ButtonLook", look);
-    QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, captionColour);
-    b->setPalette(p);
+    b->setFontColor(colourToBgr(captionColour));
+    b->setButtonLook(look);
     return b;
 }
 
@@ -64,6 +62,12 @@ QRadioButton *option(QWidget *parent, const char *name, const QString &caption, 
     auto *o = place<QRadioButton>(parent, name, rect, toolTip);
     o->setText(caption);
     o->setFont(designFont(SongTi, 9));
+    // An option button is opaque and keeps a background colour of its own,
+    // which a panel colour reaches only where the panel command gives it.
+    o->setAutoFillBackground(true);
+    QPalette p = o->palette();
+    p.setColor(o->backgroundRole(), p.color(QPalette::Window));
+    o->setPalette(p);
     return o;
 }
 

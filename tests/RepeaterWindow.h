@@ -25,9 +25,12 @@ struct RepeaterWindow
     Lindora11 module;
     std::unique_ptr<Lindora1> window;
 
-    // With realDialogs the window asks through its real file dialogs.
-    explicit RepeaterWindow(const QString &programDir, bool realDialogs = false)
+    // With realDialogs the window asks through its real file dialogs; without
+    // sound it has no sound device at all.
+    explicit RepeaterWindow(const QString &programDir, bool realDialogs = false, bool sound = true)
     {
+        if (!sound)
+            audio.reset();
         module.reset();
         Lindora1Services s;
         s.folders.programDir = programDir;

@@ -17,7 +17,7 @@ class TestWindowPlayer : public QObject
     Q_OBJECT
 
     QTemporaryDir m_root;
-    QString m_program, m_wav, m_second, m_mp3, m_mid;
+    QString m_program, m_wav, m_second, m_mp3, m_mid, m_long;
 
     static QString fixture(const char *name) { return QStringLiteral(LINDORA_TEST_DATA "/") + QLatin1String(name); }
 
@@ -53,6 +53,8 @@ private slots:
         QVERIFY(writeWave(m_second, tone(300, 22050, 660)));
         QVERIFY(QFile::copy(fixture("repeater-tone.mp3"), m_mp3));
         QVERIFY(writeMidi(m_mid));
+        m_long = m_root.filePath("long.wav");
+        QVERIFY(writeWave(m_long, tone(3000)));
     }
 
     void transport_bar_has_five_named_buttons()
@@ -247,6 +249,22 @@ private slots:
         }
     }
 
+    void modes_advance_without_a_sound_device()
+    {
+        // Silent, the files still take their real length and the sequence goes on.
+        RepeaterWindow w(m_program, false, false);
+        w.add(m_wav);
+        w.add(m_second);
+        w.list()->setCurrentRow(0);
+        w.option(1)->setChecked(true);
+        w.press("MMControl1Play");
+        QCOMPARE(w.device().mode(), MediaDevice::ModePlaying);
+        QTRY_COMPARE_WITH_TIMEOUT(w.device().fileName(), m_second, 5000);
+        QCOMPARE(w.selected(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.device().command(), QStringLiteral("Prev"), 5000);
+        QCOMPARE(w.device().mode(), MediaDevice::ModeStopped);
+    }
+
     void repeat_plays_the_selected_entry()
     {
         // The entry played again is the one selected when the end is found;
@@ -285,7 +303,7 @@ private slots:
     void pause_pauses_and_resumes()
     {
         RepeaterWindow w(m_program);
-        w.add(m_mp3);
+        w.add(m_long);
         w.press("MMControl1Play");
         w.press("MMControl1Pause");
         QCOMPARE(w.device().mode(), MediaDevice::ModePaused);
@@ -299,8 +317,14 @@ private slots:
         QCOMPARE(w.device().mode(), MediaDevice::ModePlaying);
         QVERIFY(!w.child<QToolButton>("MMControl1Pause")->isChecked());
         // Prev goes back to the start.
+        QTRY_VERIFY(w.device().position() > 150);
         w.press("MMControl1Prev");
-        QVERIFY(w.device().position() < 200);
+        QVERIFY(w.device().position() < 150);
+        // Play while playing starts the selected entry again from its beginning.
+        QTRY_VERIFY(w.device().position() > 150);
+        w.press("MMControl1Play");
+        QCOMPARE(w.device().mode(), MediaDevice::ModePlaying);
+        QVERIFY(w.device().position() < 150);
     }
 
     void bad_files_stay_listed_data()

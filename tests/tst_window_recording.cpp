@@ -194,8 +194,18 @@ private slots:
         QCOMPARE(QDir(m_music).entryList(QDir::Files), before);
         QVERIFY(w.entries().isEmpty());
         QVERIFY(!w.speech.calls.contains("Speak(Record Saveed)"));
-        QVERIFY(offsetInSignal(waveSamples(templatePath())) >= 0);
+        const QVector<qint16> first = waveSamples(templatePath());
+        QVERIFY(offsetInSignal(first) >= 0);
         checkReset(w);
+
+        // The next recording starts from a fresh template: a shorter one
+        // leaves nothing of the longer one before it.
+        w.press("MMControl1Record");
+        QTRY_VERIFY(w.device().position() > 0);
+        w.press("MMControl1Stop");
+        const QVector<qint16> second = waveSamples(templatePath());
+        QVERIFY(offsetInSignal(second) >= 0);
+        QVERIFY2(second.size() < first.size(), qPrintable(QStringLiteral("%1 %2").arg(second.size()).arg(first.size())));
     }
 
     void failed_copy_is_reported_data()
