@@ -237,6 +237,9 @@ void buildRightArea(QWidget *form)
     ep.setColor(QPalette::Base, QColor(164, 219, 157));
     ep.setColor(QPalette::Text, Qt::black);
     edit->setPalette(ep);
+    // The window opens with the focus in the edit area: a learner who starts
+    // typing types text, and no key lands on a button (where any key clicks).
+    edit->setFocus(Qt::OtherFocusReason);
 
     auto *download = place<QLabel>(form, "Image3", twipsRect(600, 8040, 1755, 510));
     download->setPixmap(downloadPicture(download->size()));

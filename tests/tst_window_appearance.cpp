@@ -216,6 +216,26 @@ private slots:
         QVERIFY(!stop->hoverWatch()->isActive());
     }
 
+    // The window opens with the focus in the edit area, so the first keys a
+    // learner types are text and click no button.
+    void typing_at_start_goes_to_the_edit_area()
+    {
+        Lindora1 window(m_module, services());
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *edit = window.findChild<QPlainTextEdit *>("RichTextBox1");
+        QTRY_VERIFY(edit->hasFocus());
+        QList<QSignalSpy *> spies;
+        for (Command *b : window.findChildren<Command *>())
+            spies << new QSignalSpy(b, &Command::Click);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hi"));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("Hi"));
+        for (QSignalSpy *spy : spies)
+            QCOMPARE(spy->count(), 0);
+        qDeleteAll(spies);
+    }
+
     // Tabbing onto "清屏" does not clear the learner's text: the release of
     // the Tab key that brought the focus is no press of the button. A key
     // pressed and released on it does clear.
