@@ -265,3 +265,9 @@ void AudioOutput::closerLoop()
         lock.lock();
     }
 }
+
+bool AudioOutput::hasOutputDevice() const
+{
+    // A system that cannot count its devices answers -1: taken as one.
+    return m_available && SDL_GetNumAudioDevices(0) != 0;
+}

@@ -46,6 +46,10 @@ public:
     AudioOutput(const AudioOutput &) = delete;
     AudioOutput &operator=(const AudioOutput &) = delete;
 
+    // True when the sound system knows of a device to play on (or cannot
+    // tell); false when nothing can be heard. User-interface thread.
+    bool hasOutputDevice() const;
+
     // True when the sound system could be started.
     bool available() const { return m_available; }
 

@@ -21,12 +21,6 @@ QString toCrLf(const QString &text)
     return out;
 }
 
-QString cutAfterFirstLf(const QString &text)
-{
-    const qsizetype lf = text.indexOf(u'\n');
-    return lf < 0 ? text : text.left(lf + 1);
-}
-
 void StringTextArea::setText(const QString &text)
 {
     m_text = toCrLf(text);

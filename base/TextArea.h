@@ -69,6 +69,3 @@ private:
 // Brings every kind of line break (CR LF, lone CR, lone LF, paragraph separator)
 // to CR LF.
 QString toCrLf(const QString &text);
-
-// Cuts a stretch of text just after its first LF.
-QString cutAfterFirstLf(const QString &text);

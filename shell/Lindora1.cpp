@@ -4,6 +4,7 @@
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
+#include "shell/MissingDataNotice.h"
 #include "shell/RecorderBinder.h"
 #include "recorder/MediaDevice.h"
 #include "shell/SkinCommands.h"
@@ -321,6 +322,7 @@ void Lindora1::load()
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
     // The player watch and the title rotation work from here on.
     m_recorder->startTicks();
+    tellMissingData(*this);
 }
 
 void Lindora1::ReadUserName()

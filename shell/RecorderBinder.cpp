@@ -123,6 +123,10 @@ void RecorderBinder::nameControls()
     name("Option1");
     name("Option2");
     name("Option3");
+    // The three narrow play-mode options keep each symbol beside its own
+    // circle, so that none reads as belonging to its neighbour.
+    for (QRadioButton *option : m_options)
+        option->setStyleSheet(QStringLiteral("QRadioButton { spacing: 1px; }"));
 }
 
 RecorderBinder::~RecorderBinder()

@@ -273,6 +273,11 @@ private slots:
             << QByteArray("\"cat\",\"") + gbk("猫").repeated(512 * 1024) + "\"\r\n\"dog\",\"" + gbk("狗") + "\"\r\n"
             << "dog" << "狗";
         QTest::newRow("nothing but quotes") << QByteArray("\"\"\"\"\"") << "cat" << "cat";
+        // A key with a byte the code page cannot read is not the word without it.
+        QTest::newRow("key with an invalid byte")
+            << QByteArray("\"cat\xff\",\"") + gbk("猫") + "\"\r\n" << "cat" << "cat";
+        QTest::newRow("key ending in a cut-off lead byte")
+            << QByteArray("\"cat\xb0\",\"") + gbk("猫") + "\"\r\n" << "cat" << "cat";
     }
     void awkward_masters()
     {
@@ -286,6 +291,23 @@ private slots:
         g.SplitGlossary(progress);
         QCOMPARE(progress.calls.last(), QStringLiteral("finish"));
         QCOMPARE(lookup(g, word), meaning);
+    }
+
+    void code_page_936_decoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Chinese") << gbk("苹果，好") << QStringLiteral("苹果，好");
+        QTest::newRow("ASCII") << QByteArray("cat.") << QStringLiteral("cat.");
+        QTest::newRow("an invalid byte") << QByteArray("a\xff" "b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("a lead byte cut off at the end") << QByteArray("ab\xb0") << QStringLiteral("ab\uFFFD");
+        QTest::newRow("a lead byte before an invalid trail byte") << QByteArray("\x81 z") << QStringLiteral("\uFFFD z");
+    }
+    void code_page_936_decoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(CodePage936::decode(bytes), text);
     }
 
     void written_records_read_back_unchanged()

@@ -93,6 +93,13 @@ private slots:
             << "" << qint64(0) << qint64(0) << QStringList{""} << "";
         QTest::newRow("blank lines")
             << "a\n\nb" << qint64(0) << qint64(0) << QStringList{"a\r\n", "\r\n", "b"} << "b";
+        // A line feed right after the selection stays out of the unit; one
+        // that ends it is the unit's last character. (The read area shows a
+        // lone CR as a line break, as any text box does.)
+        QTest::newRow("selection ends on the CR")
+            << "abc\ndef" << qint64(0) << qint64(4) << QStringList{"abc\r"} << "abc\r\n";
+        QTest::newRow("selection ends with the LF")
+            << "abc\ndef" << qint64(0) << qint64(5) << QStringList{"abc\r\n"} << "abc\r\n";
     }
     void walk_once()
     {
@@ -290,6 +297,7 @@ private slots:
         QTest::newRow("Chinese character") << "你" << QStringList{"StopSpeaking"};
         QTest::newRow("full-width comma") << "，" << QStringList{"StopSpeaking"};
         QTest::newRow("NUL") << QString(QChar(0)) << QStringList{"StopSpeaking"};
+        QTest::newRow("input-method commit of nothing") << QString() << QStringList{"StopSpeaking"};
     }
     void typing_echo()
     {

@@ -180,6 +180,26 @@ private slots:
         QCOMPARE(pieces.join(' ').simplified(), text.simplified());
     }
 
+    void sentence_pieces_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        const QByteArray x = QByteArray("x");
+        QTest::newRow("a run without blanks is cut at the limit")
+            << x.repeated(1000) << 400 << QList<QByteArray>{x.repeated(400), x.repeated(400), x.repeated(200)};
+        QTest::newRow("a run exactly as long as the limit") << x.repeated(400) << 400 << QList<QByteArray>{x.repeated(400)};
+        QTest::newRow("cut at the last blank within the limit")
+            << x.repeated(300) + ' ' + x.repeated(300) << 400 << QList<QByteArray>{x.repeated(300), x.repeated(300)};
+    }
+    void sentence_pieces()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, limit);
+        QFETCH(QList<QByteArray>, pieces);
+        QCOMPARE(FliteSpeech::sentences(text, limit), pieces);
+    }
+
     void no_sound_device_runs_silent()
     {
         qputenv("SDL_AUDIODRIVER", "no-such-driver");

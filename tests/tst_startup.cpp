@@ -3,6 +3,8 @@
 #include "shell/Form1.h"
 #include "shell/Lindora1.h"
 #include "shell/Main.h"
+#include "audio/AudioOutput.h"
+#include "words/DictionaryBuilder.h"
 
 #include <QtWidgets>
 #include <QMessageBox>
@@ -294,6 +296,7 @@ private slots:
         m_speech.calls.clear();
         auto window = Main(m_module, services());
         const QString text4 = window->fields().Text4;
+        const QString notice = window->readArea().text();
         window->glossary().GlossaryWord = QStringLiteral("boat");
         window->glossary().c2e();
         const QString meaning = window->glossary().GlossaryMeaning;
@@ -306,6 +309,7 @@ private slots:
         qputenv("XDG_DATA_HOME", oldData);
 
         QCOMPARE(text4, QString());
+        QVERIFY2(notice.contains(QStringLiteral("no home folder")), qPrintable(notice));
         QCOMPARE(meaning, QStringLiteral("boat"));
         QVERIFY(m_speech.calls.contains("Speak(Thanks for your Choosing Lindora)"));
         QVERIFY(!QFileInfo::exists(root.filePath("missing")));
@@ -328,6 +332,86 @@ private slots:
         qputenv("XDG_DATA_HOME", oldData);
         QCOMPARE(text4, root.filePath("data/Lindora"));
         QVERIFY(QFileInfo(text4).isDir());
+    }
+
+    // Missing or broken data is told once, in the read area, and start-up
+    // goes on to its greeting. The real dictionary builder, glossary split and
+    // sound system are used; each row breaks one thing.
+    void missing_data_is_told_once_data()
+    {
+        QTest::addColumn<QString>("dictionary");
+        QTest::addColumn<QString>("glossary");
+        QTest::addColumn<QString>("audioDriver");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("nothing missing") << "good" << "good" << "dummy" << QStringList{};
+        QTest::newRow("dictionary missing") << "missing" << "good" << "dummy" << QStringList{"dictionary missing"};
+        QTest::newRow("dictionary empty") << "empty" << "good" << "dummy" << QStringList{"dictionary missing"};
+        QTest::newRow("dictionary cut short") << "short" << "good" << "dummy" << QStringList{"dictionary missing"};
+        QTest::newRow("dictionary is a folder") << "folder" << "good" << "dummy" << QStringList{"dictionary missing"};
+        QTest::newRow("glossary master missing") << "good" << "missing" << "dummy"
+                                                 << QStringList{"glossary unreadable"};
+        QTest::newRow("a letter file cannot be written") << "good" << "blocked" << "dummy"
+                                                         << QStringList{"glossary unreadable"};
+        QTest::newRow("no sound device") << "good" << "good" << "no-such-driver" << QStringList{"no sound device"};
+        QTest::newRow("everything missing") << "missing" << "missing" << "no-such-driver"
+                                            << QStringList{"dictionary missing", "glossary unreadable", "no sound device"};
+    }
+    void missing_data_is_told_once()
+    {
+        QFETCH(QString, dictionary);
+        QFETCH(QString, glossary);
+        QFETCH(QString, audioDriver);
+        QFETCH(QStringList, told);
+        QTemporaryDir root;
+        const QString program = root.filePath("program");
+        QDir().mkpath(program);
+        const QString ecb = program + "/ecb.dat";
+        if (dictionary != "missing" && dictionary != "folder")
+            QCOMPARE(buildDictionary(LINDORA_TEST_DATA "/ecdict-mini.csv", ecb), qint64(5));
+        if (dictionary == "empty" || dictionary == "short") {
+            QFile f(ecb);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(dictionary == "empty" ? 0 : f.size() - 1));
+        } else if (dictionary == "folder") {
+            QVERIFY(QDir().mkpath(ecb));
+        }
+        if (glossary != "missing") {
+            QFile master(program + "/tarnel.dat");
+            QVERIFY(master.open(QIODevice::WriteOnly));
+            master.write(CodePage936::encode(QStringLiteral("\"boat\",\"船；舟\"\r\n\"zoo\",\"动物园\"\r\n")));
+        }
+        if (glossary == "blocked")
+            QVERIFY(QDir().mkpath(root.filePath("data/Lindora/tarnel/M.dat")));
+
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldDriver = qgetenv("SDL_AUDIODRIVER");
+        qputenv("XDG_DATA_HOME", root.filePath("data").toLocal8Bit());
+        qputenv("SDL_AUDIODRIVER", audioDriver.toLocal8Bit());
+        QString readArea;
+        {
+            AudioOutput audio;
+            Lindora1Services s = services();
+            s.folders.programDir = program;
+            s.audio = &audio;
+            m_speech.calls.clear();
+            auto window = Main(m_module, s);
+            readArea = window->readArea().text();
+            QVERIFY(m_speech.calls.contains("Speak(Thanks for your Choosing Lindora)"));
+            window->close();
+        }
+        qputenv("XDG_DATA_HOME", oldData);
+        qputenv("SDL_AUDIODRIVER", oldDriver);
+
+        for (const QString gloss : {"dictionary missing", "glossary unreadable", "no sound device"})
+            QVERIFY2(readArea.contains(gloss) == told.contains(gloss), qPrintable(gloss + u':' + readArea));
+        if (told.isEmpty()) {
+            QCOMPARE(readArea, QString());
+        } else {
+            QVERIFY(readArea.startsWith(QStringLiteral("提示（Notice）：")));
+            QCOMPARE(readArea.count(QStringLiteral("提示")), 1);
+            // How to restore the data files: the set-up, run again.
+            const bool data = told.contains("dictionary missing") || told.contains("glossary unreadable");
+            QCOMPARE(readArea.contains(QStringLiteral("bash setup.sh run")), data);
+        }
     }
 
     void progress_window()

@@ -90,6 +90,8 @@ private slots:
         QTest::newRow("last line has no break") << qint64(14) << qint64(100) << "end";
         QTest::newRow("at the end") << qint64(17) << qint64(100) << "";
         QTest::newRow("between CR and LF") << qint64(4) << qint64(100) << "\n";
+        QTest::newRow("line feed just past the length") << qint64(0) << qint64(4) << "one\r";
+        QTest::newRow("line feed last within the length") << qint64(0) << qint64(5) << "one\r\n";
     }
     void line_from()
     {

@@ -164,6 +164,18 @@ QByteArray Glossary::lowerKey(const QByteArray &key)
     return CodePage936::encode(CodePage936::decode(key).toLower());
 }
 
+bool Glossary::isReadable() const
+{
+    if (m_folder.isEmpty() || QFile::exists(splitMarkerPath()))
+        return false;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        QFile file(letterPath(QChar(letter)));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+    }
+    return true;
+}
+
 void Glossary::c2e()
 {
     // Not found leaves the meaning equal to the word.

@@ -91,6 +91,9 @@ public:
     // Safe against other programs splitting the same folder at the same time.
     void SplitGlossary(SplitProgress &progress);
 
+    // True when a finished split left every letter file readable.
+    bool isReadable() const;
+
     // Looks up GlossaryWord; the result is in GlossaryMeaning.
     void c2e();
 
