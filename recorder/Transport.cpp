@@ -5,7 +5,6 @@
 #include "recorder/MediaDevice.h"
 #include "speech/SpeechControl.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
