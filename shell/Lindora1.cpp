@@ -4,6 +4,7 @@
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
+#include "shell/ToolTipText.h"
 #include "shell/MissingDataNotice.h"
 #include "shell/RecorderBinder.h"
 #include "recorder/MediaDevice.h"
@@ -173,6 +174,16 @@ bool Lindora1::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit->viewport() || watched == m_read->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease)
             restoreArrow();
+        // A pointer resting over the edit area shows its meaning wrapped.
+        if (event->type() == QEvent::ToolTip && watched == m_edit->viewport()) {
+            const QString tip = m_edit->toolTip();
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), wrappedToolTip(tip),
+                                   m_edit->viewport());
+            return true;
+        }
         if (event->type() == QEvent::MouseMove && watched == m_edit->viewport()) {
             const auto *move = static_cast<QMouseEvent *>(event);
             m_pointerGlobal = move->globalPosition().toPoint();
@@ -268,7 +279,7 @@ void Lindora1::setEditToolTip(const QString &text)
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(m_pointerGlobal, text, m_edit->viewport());
+        QToolTip::showText(m_pointerGlobal, wrappedToolTip(text), m_edit->viewport());
 }
 
 void Lindora1::letEventsRun()
@@ -396,17 +407,17 @@ void Lindora1::paintEvent(QPaintEvent *)
     // The double frame around the reading and text commands, and the lines
     // that group its buttons.
     QPainter p(this);
-    const QRect outer = twipsRect(120, 120, 3015, 3855);
+    const QRect outer = leftPanelFrame();
     p.setPen(QPen(QColor(0, 0, 128), 1));
     p.drawRect(outer.adjusted(0, 0, -1, -1));
     p.setPen(QPen(QColor(128, 128, 128), 1));
     p.drawRect(outer.adjusted(3, 3, -4, -4));
-    p.setPen(QPen(QColor(160, 160, 160), 1));
-    for (const int yTwips : {630, 1700, 2340, 2940}) {
-        const int y = twipsToPixels(yTwips);
-        p.drawLine(outer.left() + 8, y, outer.right() - 8, y);
-        p.setPen(QPen(Qt::white, 1));
-        p.drawLine(outer.left() + 8, y + 1, outer.right() - 8, y + 1);
+    // Each line is drawn as a grey line with a white one under it.
+    const QList<QLine> lines = leftPanelLines(this);
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
         p.setPen(QPen(QColor(160, 160, 160), 1));
+        p.drawLine(lines[i]);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawLine(lines[i + 1]);
     }
 }

@@ -140,7 +140,10 @@ void buildLeftPanel(QWidget *form)
     volume->setPixmap(form->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(twipsToPixels(480)));
     volume->setAlignment(Qt::AlignCenter);
     volume->setCursor(Qt::PointingHandCursor);
-    label(form, "Label8", QStringLiteral("VOL.ADJ."), {}, 2250, 1560);
+    // The caption is centred under the picture it names, so that it stays
+    // inside the panel's frame.
+    QLabel *volumeCaption = label(form, "Label8", QStringLiteral("VOL.ADJ."), {}, 2250, 1560);
+    volumeCaption->move(volume->geometry().center().x() - volumeCaption->width() / 2, volumeCaption->y());
 
     button(form, "Command6", QStringLiteral("清屏"), QStringLiteral("清除显示窗口的内容(Clear Screen)"),
            twipsRect(240, 1800, 735, 375), 4);
@@ -254,6 +257,40 @@ void buildLindora1Controls(QWidget *form)
     buildLeftPanel(form);
     buildRecorderFrame(form);
     buildRightArea(form);
+}
+
+QRect leftPanelFrame()
+{
+    return twipsRect(120, 120, 3015, 3855);
+}
+
+QRect leftPanelInside()
+{
+    return leftPanelFrame().adjusted(4, 4, -4, -4);
+}
+
+QList<QLine> leftPanelLines(const QWidget *form)
+{
+    const QRect outer = leftPanelFrame();
+    QList<QLine> lines;
+    for (const int yTwips : {630, 1700, 2340, 2940}) {
+        const int y = twipsToPixels(yTwips);
+        int left = outer.left() + 8;
+        int right = outer.right() - 8;
+        // Captions that sit on a line's height cut it: the line ends before them.
+        for (const QLabel *caption : form->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QRect box = caption->geometry();
+            if (!caption->isVisibleTo(form) || !outer.contains(box) || y < box.top() - 1 || y + 1 > box.bottom())
+                continue;
+            if (box.center().x() > outer.center().x())
+                right = std::min(right, box.left() - 4);
+            else
+                left = std::max(left, box.right() + 4);
+        }
+        lines.append(QLine(left, y, right, y));
+        lines.append(QLine(left, y + 1, right, y + 1));
+    }
+    return lines;
 }
 
 QIcon programIcon()

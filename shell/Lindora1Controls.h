@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLine>
+#include <QList>
 #include <QRect>
 
 class QIcon;
@@ -20,6 +22,14 @@ inline QRect twipsRect(int left, int top, int width, int height)
 // its design name as object name, caption, tooltip, font, colours and initial
 // state. Handlers are bound afterwards by name.
 void buildLindora1Controls(QWidget *form);
+
+// The double frame around the reading and text commands, outer edge, and the
+// area inside its inner edge, in pixels of the main window.
+QRect leftPanelFrame();
+QRect leftPanelInside();
+// The lines that group the buttons inside that frame. A line that would run
+// through a caption stops short of it.
+QList<QLine> leftPanelLines(const QWidget *form);
 
 // The program's window icon: a speech bubble with the letter L.
 QIcon programIcon();

@@ -4,6 +4,9 @@
 
 #include <QList>
 
+#include <cmath>
+#include <vector>
+
 extern "C" {
 #include <flite/flite.h>
 cst_voice *register_cmu_us_slt(const char *voxdir);
@@ -19,7 +22,29 @@ struct StreamTarget
     std::uint64_t generation;
     const std::atomic<std::uint64_t> *current;
     bool begun;
+    float gain;
+    std::vector<std::int16_t> scaled;
 };
+
+// The male voice comes out of Flite at about half the loudness of the female
+// one; each voice gets the gain that brings it to the same level, so that a
+// learner who switches speaker does not reach for the volume.
+constexpr float voiceGain[2] = {1.0f, 2.0f};
+
+// Peaks above the knee are bent softly towards full scale instead of being cut
+// flat, so a raised voice never clips.
+std::int16_t withGain(std::int16_t sample, float gain)
+{
+    constexpr float knee = 24000.0f;
+    constexpr float headroom = 32767.0f - knee;
+    const float v = float(sample) * gain;
+    const float magnitude = std::fabs(v);
+    if (magnitude <= knee)
+        return std::int16_t(std::lround(v));
+    const float over = magnitude - knee;
+    const float bent = knee + headroom * over / (over + headroom);
+    return std::int16_t(std::lround(std::copysign(bent, v)));
+}
 
 int streamChunk(const cst_wave *w, int start, int size, int /*last*/, cst_audio_streaming_info *asi)
 {
@@ -37,8 +62,16 @@ int streamChunk(const cst_wave *w, int start, int size, int /*last*/, cst_audio_
     }
     if (target->stream == 0)
         return CST_AUDIO_STREAM_STOP;
-    target->output->write(target->stream, w->samples + start * w->num_channels,
-                          std::size_t(size) * std::size_t(w->num_channels));
+    const std::int16_t *samples = w->samples + start * w->num_channels;
+    const std::size_t count = std::size_t(size) * std::size_t(w->num_channels);
+    if (target->gain == 1.0f) {
+        target->output->write(target->stream, samples, count);
+        return CST_AUDIO_STREAM_CONT;
+    }
+    target->scaled.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        target->scaled[i] = withGain(samples[i], target->gain);
+    target->output->write(target->stream, target->scaled.data(), count);
     return CST_AUDIO_STREAM_CONT;
 }
 
@@ -201,7 +234,8 @@ void FliteSpeech::run()
             // Speech queued behind earlier speech follows it in the same stream.
             const int rate = 16000; // both voices speak at 16 kHz
             const bool resumed = lastStream != 0 && m_output->resume(lastStream, rate, 1);
-            StreamTarget target{m_output, resumed ? lastStream : 0, job.generation, &m_generation, resumed};
+            StreamTarget target{m_output, resumed ? lastStream : 0, job.generation, &m_generation, resumed,
+                                voiceGain[index], {}};
             streaming[index]->userdata = &target;
             for (const QByteArray &sentence : sentences(job.text)) {
                 if (job.generation != m_generation.load())

@@ -5,7 +5,10 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 // What SDL's disk driver wrote: raw 16-bit samples.
 struct SoundFile
@@ -32,6 +35,77 @@ struct SoundFile
         for (qint16 v : samples)
             n += std::abs(int(v)) > threshold;
         return n;
+    }
+
+    // The loudness of the voice: the root mean square over the stretches of
+    // 10 ms that carry sound, so that the device's silence padding (exact
+    // zeros, also between pieces) and pauses do not count.
+    double speechRms(int frame = 160, double floorRms = 100) const
+    {
+        double energy = 0;
+        qint64 counted = 0;
+        for (qsizetype start = 0; start + frame <= samples.size(); start += frame) {
+            double sum = 0;
+            for (qsizetype i = start; i < start + frame; ++i)
+                sum += double(samples[i]) * samples[i];
+            if (std::sqrt(sum / frame) < floorRms)
+                continue;
+            energy += sum;
+            counted += frame;
+        }
+        return counted ? std::sqrt(energy / double(counted)) : 0;
+    }
+
+    // Samples at the very ends of the 16-bit range: the sound was clipped.
+    int clipped() const
+    {
+        int n = 0;
+        for (qint16 v : samples)
+            n += v >= 32767 || v <= -32767;
+        return n;
+    }
+
+    // The typical pitch of the voice in Hz: the median over voiced 40 ms
+    // frames of the strongest autocorrelation lag between 60 and 400 Hz, on
+    // the first channel of the recording. It does not depend on the level of
+    // the sound.
+    double medianPitchHz(int sampleRate, int channels) const
+    {
+        std::vector<double> x;
+        x.reserve(std::size_t(samples.size() / channels));
+        for (qsizetype i = 0; i + channels <= samples.size(); i += channels)
+            x.push_back(samples[i]);
+        const qsizetype n = qsizetype(x.size());
+        const int frame = sampleRate / 25;
+        const int minLag = sampleRate / 400, maxLag = sampleRate / 60;
+        std::vector<double> pitches;
+        for (qsizetype start = 0; start + frame + maxLag <= n; start += frame) {
+            double energy = 0;
+            for (int i = 0; i < frame; ++i)
+                energy += x[start + i] * x[start + i];
+            if (std::sqrt(energy / frame) < 1000)
+                continue;
+            double best = 0;
+            int bestLag = 0;
+            for (int lag = minLag; lag <= maxLag; ++lag) {
+                double cross = 0, shifted = 0;
+                for (int i = 0; i < frame; ++i) {
+                    cross += x[start + i] * x[start + i + lag];
+                    shifted += x[start + i + lag] * x[start + i + lag];
+                }
+                const double r = cross / std::sqrt(energy * shifted + 1);
+                if (r > best) {
+                    best = r;
+                    bestLag = lag;
+                }
+            }
+            if (best > 0.6)
+                pitches.push_back(double(sampleRate) / bestLag);
+        }
+        if (pitches.empty())
+            return 0;
+        std::nth_element(pitches.begin(), pitches.begin() + qsizetype(pitches.size() / 2), pitches.end());
+        return pitches[pitches.size() / 2];
     }
 
     // Zero crossings per sample over the loud stretches: higher for a higher voice.

@@ -109,9 +109,36 @@ private slots:
         const SoundFile male = speakToFile(text, 150, 2);
         QVERIFY(female.loud() > 0 && male.loud() > 0);
         QVERIFY(female.samples != male.samples);
-        // The female voice is the higher one.
-        QVERIFY2(female.crossingRate() > male.crossingRate() * 1.1,
-                 qPrintable(QStringLiteral("%1 vs %2").arg(female.crossingRate()).arg(male.crossingRate())));
+        // The female voice is the higher one, whatever the level of each.
+        const double femalePitch = female.medianPitchHz(AudioOutput::DeviceRate, AudioOutput::DeviceChannels);
+        const double malePitch = male.medianPitchHz(AudioOutput::DeviceRate, AudioOutput::DeviceChannels);
+        qInfo("pitch: female %.0f Hz, male %.0f Hz", femalePitch, malePitch);
+        QVERIFY2(malePitch > 0 && femalePitch > malePitch * 1.2,
+                 qPrintable(QStringLiteral("%1 Hz vs %2 Hz").arg(femalePitch).arg(malePitch)));
+    }
+
+    // Both voices are heard equally loud: a learner who switches speaker does
+    // not reach for the volume.
+    void voices_equally_loud_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("greeting") << QStringLiteral("Thanks for your Choosing Lindora");
+        QTest::newRow("sentence") << QStringLiteral("The learner listens to every word of this sentence.");
+        QTest::newRow("question") << QStringLiteral("Good morning, how are you today?");
+    }
+    void voices_equally_loud()
+    {
+        QFETCH(QString, text);
+        const SoundFile female = speakToFile(text, 150, 1);
+        const SoundFile male = speakToFile(text, 150, 2);
+        const double femaleRms = female.speechRms();
+        const double maleRms = male.speechRms();
+        const QString figures = QStringLiteral("female %1, male %2").arg(femaleRms).arg(maleRms);
+        qInfo("%s", qPrintable(figures));
+        QVERIFY2(femaleRms > 2000 && maleRms > 2000, qPrintable(figures));
+        QVERIFY2(maleRms > femaleRms * 0.85 && maleRms < femaleRms * 1.18, qPrintable(figures));
+        QVERIFY2(female.clipped() == 0 && male.clipped() == 0,
+                 qPrintable(QStringLiteral("clipped: female %1, male %2").arg(female.clipped()).arg(male.clipped())));
     }
 
     void speed_scales_length_data()

@@ -248,7 +248,7 @@ private slots:
         if (!toolTip.isEmpty() && !calls.isEmpty()) {
             // The tooltip follows the pointer: the new text is on screen at once.
             QVERIFY(QToolTip::isVisible());
-            QCOMPARE(QToolTip::text(), toolTip);
+            QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), toolTip);
         }
     }
 

@@ -1,0 +1,149 @@
+#include "FakeSpeech.h"
+#include "shell/Fonts.h"
+#include "shell/Lindora1.h"
+#include "shell/Lindora1Controls.h"
+#include "words/DictionaryBuilder.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWidgets>
+
+// How the main window looks to a learner: tooltips that stay readable, captions
+// that are not cut, text that is in view, and a window that any size can hold.
+class TestLook : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    Lindora11 m_module;
+    FakeSpeech m_speech;
+
+    Lindora1Services services()
+    {
+        Lindora1Services s;
+        s.folders.programDir = m_root.filePath("program");
+        s.TextToSpeech1 = &m_speech;
+        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        return s;
+    }
+
+    std::unique_ptr<Lindora1> openWindow(QSize size = QSize(1000, 600))
+    {
+        auto window = std::make_unique<Lindora1>(m_module, services());
+        window->load();
+        window->resize(size);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        m_speech.finish();
+        m_speech.calls.clear();
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        qputenv("TMPDIR", m_root.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", m_root.filePath("data").toLocal8Bit());
+        installFontSubstitutions();
+        QToolTip::setFont(designFont(SongTi, 11));
+        // A dictionary of the words these cases point at, with meanings as long
+        // as the real ones.
+        QDir().mkpath(m_root.filePath("program"));
+        QFile csv(m_root.filePath("words.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("word,phonetic,definition,translation,pos,collins,oxford,tag,bnc,frq,exchange,detail,audio\n"
+                  "take,teik,v. get,\"vt. 拿, 取, 抓, 带领, 获得, 就座, 接受, 吃, 吸引, 采取, 乘, 需要, 花费\\n"
+                  "vi. 吃掉对方棋子, 抓住, 起作用, 依法获得财产\\nn. 拿, 取, 收成, 奏效\",,,,,,,,,\n"
+                  "make,meik,v. build,\"vt. 制造, 安排, 创造, 构成, 使得, 产生, 造成, 整理, 布置, 引起, 到达, 进行\\n"
+                  "vi. 开始, 前进, 增大, 被制造, 被处理\\nn. 制造, 构造, 性情\",,,,,,,,,\n"
+                  "boat,bout,n. vessel,n. 船,,,,,,,,,\n"
+                  "tag,taeg,n. label,n. <b>标签</b> & 附件,,,,,,,,,\n");
+        csv.close();
+        QCOMPARE(buildDictionary(csv.fileName(), m_root.filePath("program/ecb.dat")), qint64(4));
+    }
+
+    // A meaning wraps at about 420 pixels, the word first; a short one stays
+    // on one line; markup characters are shown as they are.
+    void meaning_tooltip_wraps_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("a meaning with many senses") << "take" << "take " << true;
+        QTest::newRow("another common word") << "make" << "make " << true;
+        QTest::newRow("a short meaning") << "boat" << "boat " << false;
+        QTest::newRow("markup in the meaning") << "tag" << "tag " << false;
+        QTest::newRow("known to neither") << "xyzzy" << "未能找到：xyzzy " << false;
+    }
+    void meaning_tooltip_wraps()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, opening);
+        QFETCH(bool, wraps);
+        auto window = openWindow();
+        QVERIFY(window);
+        window->editArea().setText(QStringLiteral("Please take the boat, make a tag and say xyzzy"));
+        auto *edit = window->findChild<QPlainTextEdit *>("RichTextBox1");
+        const int at = edit->toPlainText().indexOf(word) + 1;
+        QTextCursor c(edit->document());
+        c.setPosition(at);
+        const QPoint point(edit->cursorRect(c).left() + 2, edit->cursorRect(c).center().y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(edit->viewport()->mapToGlobal(point)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit->viewport(), &move);
+        const QString tip = edit->toolTip();
+        QVERIFY2(tip.startsWith(opening), qPrintable(tip));
+
+        QLabel *shown = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                shown = qobject_cast<QLabel *>(w);
+        QVERIFY(shown);
+        // The learner reads the same text, however it is laid out.
+        QTextDocument laidOut;
+        laidOut.setDefaultFont(shown->font());
+        laidOut.setHtml(shown->text());
+        QCOMPARE(laidOut.toPlainText().trimmed(), tip);
+        QVERIFY2(shown->width() <= 440, qPrintable(QString::number(shown->width())));
+        const int lineHeight = QFontMetrics(shown->font()).lineSpacing();
+        QCOMPARE(shown->height() >= 2 * lineHeight, wraps);
+        // The word is on the first line.
+        laidOut.setTextWidth(shown->contentsRect().width());
+        laidOut.documentLayout(); // lays the text out
+        QTextBlock first = laidOut.begin();
+        while (first.isValid() && first.text().isEmpty())
+            first = first.next();
+        QVERIFY(first.isValid() && first.layout()->lineCount() > 0);
+        const QTextLine line = first.layout()->lineAt(0);
+        QVERIFY2(first.text().mid(line.textStart(), line.textLength()).startsWith(opening),
+                 qPrintable(first.text()));
+    }
+
+    // "VOL.ADJ." under the volume picture shows whole, inside the panel's
+    // frame, with no line of the panel drawn through it.
+    void volume_caption_is_whole()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto *caption = window->findChild<QLabel *>("Label8");
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("VOL.ADJ."));
+        const QRect place = caption->geometry();
+        QVERIFY(place.width() >= caption->sizeHint().width());
+        QVERIFY2(leftPanelInside().contains(place), qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                                                                  .arg(place.left())
+                                                                  .arg(place.right())
+                                                                  .arg(leftPanelInside().left())
+                                                                  .arg(leftPanelInside().right())));
+        for (const QLine &line : leftPanelLines(window.get()))
+            QVERIFY(!place.intersects(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1)));
+        // It sits under the picture it names.
+        const QRect picture = window->findChild<QWidget *>("Image1")->geometry();
+        QVERIFY(qAbs(place.center().x() - picture.center().x()) <= 2);
+    }
+};
+
+QTEST_MAIN(TestLook)
+#include "tst_look.moc"
