@@ -2,7 +2,9 @@
 #include "documents/DocumentCommands.h"
 #include "documents/Rtf.h"
 #include "shell/DocumentDialogs.h"
+#include "recorder/MediaDevice.h"
 #include "shell/Lindora1.h"
+#include "shell/RecorderBinder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -167,6 +169,37 @@ private slots:
         QCOMPARE(m_speech.calls, (QStringList{"StopSpeaking", "Speak(OpenFile)"}));
     }
 
+    void openStopsPlayback()
+    {
+        // Thirty seconds of silence, playing on the media device when Open is clicked.
+        const int rate = 22050, samples = rate * 30;
+        QByteArray wav("RIFF");
+        auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xff)); };
+        auto put16 = [&](quint16 v) { wav.append(char(v & 0xff)).append(char(v >> 8)); };
+        put32(36 + samples * 2);
+        wav += "WAVEfmt ";
+        put32(16);
+        put16(1);
+        put16(1);
+        put32(rate);
+        put32(rate * 2);
+        put16(2);
+        put16(16);
+        wav += "data";
+        put32(samples * 2);
+        wav.append(QByteArray(samples * 2, '\0'));
+        const QString path = write(QStringLiteral("silence.wav"), wav);
+        MediaDevice &device = m_window->recorder().device();
+        device.setFileName(path);
+        m_window->mediaCommand(QStringLiteral("Open"));
+        m_window->mediaCommand(QStringLiteral("Play"));
+        QTRY_COMPARE(device.mode(), MediaDevice::ModePlaying);
+        m_dialogs.answer.accept = false;
+        click("Command5");
+        QTRY_COMPARE(device.mode(), MediaDevice::ModeStopped);
+        QVERIFY(child<QRadioButton>("Option3")->isChecked());
+    }
+
     void cancelledOpenStopsButChangesNothing()
     {
         m_window->editArea().setText(QStringLiteral("kept"));
@@ -234,6 +267,22 @@ private slots:
         m_dialogs.answer.accept = false;
         click("Command5");
         QCOMPARE(m_dialogs.seen.value(1).FileName, QDir(textfile()).filePath(QStringLiteral("notes.rtf")));
+    }
+
+    void saveEndsATranslationRun()
+    {
+        // The translation walks the document box, which Save fills with the
+        // edit area's text: the run ends first, as the stop button ends it.
+        m_window->editArea().setText(QStringLiteral("boy ").repeated(2000));
+        click("Command8");
+        QVERIFY(m_window->timer(9)->isActive());
+        m_dialogs.answer = {true, QDir(textfile()).filePath(QStringLiteral("midrun")), 1};
+        click("Command3");
+        QVERIFY(!m_window->timer(9)->isActive());
+        QVERIFY(child<QPlainTextEdit>("RichTextBox1")->isEnabled());
+        QFile file(QDir(textfile()).filePath(QStringLiteral("midrun.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(Rtf::toText(file.readAll()).value_or(QString()), m_window->editArea().text());
     }
 
     void failedSaveSaysSo()
