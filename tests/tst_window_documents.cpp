@@ -92,6 +92,16 @@ class TestWindowDocuments : public QObject
         m_speech.calls.clear();
     }
 
+    // The speech calls the commands made. The player timer renews the speech
+    // setting on each tick while nothing is spoken; a tick may fall inside a
+    // command where it lets events run, so that call is left out here.
+    QStringList commandCalls() const
+    {
+        QStringList calls = m_speech.calls;
+        calls.removeAll(QStringLiteral("SetParameter56(220)"));
+        return calls;
+    }
+
     void verifyStopped()
     {
         for (int t : {4, 5, 6})
@@ -166,7 +176,7 @@ private slots:
         QCOMPARE(m_window->editArea().text(), text);
         QCOMPARE(m_window->RichTextBox2().text(), text);
         QCOMPARE(m_module.TitleLines[3], QStringLiteral("Lindora ") + path + QStringLiteral(" 1.50 K"));
-        QCOMPARE(m_speech.calls, (QStringList{"StopSpeaking", "Speak(OpenFile)"}));
+        QCOMPARE(commandCalls(), (QStringList{"StopSpeaking", "Speak(OpenFile)"}));
     }
 
     void openStopsPlayback()
@@ -209,7 +219,7 @@ private slots:
         verifyStopped();
         QCOMPARE(m_window->editArea().text(), QStringLiteral("kept"));
         QCOMPARE(m_module.TitleLines[3], QStringLiteral("before"));
-        QCOMPARE(m_speech.calls, QStringList{"StopSpeaking"});
+        QCOMPARE(commandCalls(), QStringList{"StopSpeaking"});
     }
 
     void unreadableDocument_data()
@@ -261,7 +271,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(Rtf::toText(file.readAll()).value_or(QString()), text);
         QCOMPARE(m_module.TitleLines[3], QStringLiteral("Lindora ") + saved);
-        QCOMPARE(m_speech.calls, (QStringList{"StopSpeaking", "Speak(SaveFile)"}));
+        QCOMPARE(commandCalls(), (QStringList{"StopSpeaking", "Speak(SaveFile)"}));
 
         // The open dialog then shows the name last used.
         m_dialogs.answer.accept = false;
