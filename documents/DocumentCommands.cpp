@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTimer>
 
+#include <algorithm>
+
 const QString DocumentCommands::Filter = QStringLiteral("文本(*.txt)|*.txt|书写(*.wri)|*.wri|文章(*.rtf)|*.rtf");
 
 namespace {
@@ -59,6 +61,7 @@ void DocumentCommands::stopTimers()
 
 void DocumentCommands::OpenDocument()
 {
+    m_host.endTranslation();
     if (m_parts.speech && m_parts.speech->IsSpeaking())
         m_parts.speech->StopSpeaking();
     m_host.selectPlayOnce();
@@ -93,6 +96,7 @@ void DocumentCommands::OpenDocument()
 
 void DocumentCommands::SaveDocument(QTime now)
 {
+    m_host.endTranslation();
     if (m_parts.speech)
         m_parts.speech->StopSpeaking();
     stopTimers();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentFile.h"
+#include "recorder/CommonDialog.h"
 
 #include <QString>
 #include <QTime>
@@ -12,18 +13,6 @@ class QTimer;
 class SpeechControl;
 class TextArea;
 struct StateFields;
-
-// The document dialog as the commands prepare it and read it back.
-struct CommonDialog
-{
-    QString DialogTitle;
-    bool CancelError = false;
-    int Flags = 0;
-    QString InitDir;
-    QString Filter;
-    QString FileName;    // kept between the dialogs: Open shows the name last used
-    int FilterIndex = 1; // 1 txt, 2 wri, 3 rtf
-};
 
 // The font the edit and read areas share.
 struct FontChoice
@@ -48,8 +37,10 @@ class DocumentHost
 {
 public:
     virtual ~DocumentHost() = default;
-    // The file dialogs. They set dialog.FileName and dialog.FilterIndex from
-    // the learner's answer and return false when the learner cancels.
+    // The document dialog (its FileName is kept between Open and Save, so
+    // Open shows the name last used). They set dialog.FileName and
+    // dialog.FilterIndex (1 txt, 2 wri, 3 rtf) from the learner's answer and
+    // return false when the learner cancels.
     virtual bool ShowOpen(CommonDialog &dialog) = 0;
     virtual bool ShowSave(CommonDialog &dialog) = 0;
     // The font dialog: false when cancelled, else font holds the choice.
@@ -59,6 +50,9 @@ public:
     virtual DocumentRead readDocumentFile(const QString &path) { return readDocument(path); }
     // Long work on the window thread starts and ends (setting a large text).
     virtual void busy(bool) {}
+    // Ends a translation run in progress: it walks the document box, which
+    // opening and saving fill with other text.
+    virtual void endTranslation() = 0;
     virtual void selectPlayOnce() = 0;                        // the play mode "once" (Option3)
     virtual void mediaCommand(const QString &command) = 0;    // to the media device MMControl1
     virtual void setProgressValue(int value) = 0;             // ProgressBar1

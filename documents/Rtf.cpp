@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <unordered_map>
 #include <vector>

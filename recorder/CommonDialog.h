@@ -16,6 +16,7 @@ struct CommonDialog
     QString InitDir;
     QString Filter;
     QString FileName;
+    int FilterIndex = 1; // which description|pattern pair was chosen, from 1
 
     static constexpr int OverwritePrompt = 0x2;
     static constexpr int CreatePrompt = 0x2000;

@@ -113,6 +113,13 @@ void DocumentBinder::showBusyCursor()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void DocumentBinder::endTranslation()
+{
+    // As the stop button ends it: what was translated so far is shown.
+    if (m_window.timer(9)->isActive())
+        m_window.reading().StopAll(m_window.timer(9));
+}
+
 void DocumentBinder::selectPlayOnce()
 {
     if (auto *once = m_window.findChild<QAbstractButton *>(QStringLiteral("Option3")))

@@ -33,6 +33,7 @@ private:
     bool ShowFont(const FontDialogRequest &request, FontChoice &font) override;
     DocumentRead readDocumentFile(const QString &path) override;
     void busy(bool on) override;
+    void endTranslation() override;
     void selectPlayOnce() override;
     void mediaCommand(const QString &command) override;
     void setProgressValue(int value) override;

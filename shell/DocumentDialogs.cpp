@@ -10,17 +10,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// "文本(*.txt)|*.txt|..." as the file dialog's name filters ("文本(*.txt)", ...):
+// display texts and patterns alternate, and the display texts carry their patterns.
 QStringList nameFilters(const QString &filter)
 {
-    // Display texts and patterns alternate; the display texts carry their patterns.
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i];
     return filters;
 }
-
-namespace {
 
 bool showFileDialog(QWidget *parent, CommonDialog &dialog, QFileDialog::AcceptMode mode)
 {

@@ -31,9 +31,6 @@ public:
     bool ShowFont(QWidget *parent, const FontDialogRequest &request, FontChoice &font) override;
 };
 
-// "文本(*.txt)|*.txt|..." as the file dialog's name filters ("文本(*.txt)", ...).
-QStringList nameFilters(const QString &filter);
-
 // The font dialog: installed font families only, sizes from the request's
 // Min to Max only, and bold. What it offers is what the edit and read areas
 // can show.

@@ -151,6 +151,7 @@ void buildLeftPanel(QWidget *form)
     bar->setTextVisible(false);
     bar->setRange(0, 100);
     bar->setValue(0);
+    bar->setAccessibleName(QStringLiteral("进度(Progress)"));
 
     button(form, "Command5", QStringLiteral("打开"), QStringLiteral("打开文件(Open File)"),
            twipsRect(240, 720, 735, 360), 11, darkGreen);
@@ -195,6 +196,7 @@ void buildLeftPanel(QWidget *form)
     speed->setSingleStep(10);
     speed->setPageStep(30);
     speed->setValue(150);
+    speed->setAccessibleName(QStringLiteral("朗读速度(Voice Velocity)"));
 }
 
 void buildRecorderFrame(QWidget *form)
@@ -273,6 +275,26 @@ void buildRightArea(QWidget *form)
     download->hide();
 }
 
+// A screen reader names a control by its accessible name: each control that
+// has none yet takes its caption, or its tooltip when it has no caption. The
+// scroll bars inside the text areas belong to their area and stay unnamed.
+void nameControls(QWidget *form)
+{
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (!w->accessibleName().isEmpty() || w->objectName().isEmpty())
+            continue;
+        QString caption;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            caption = b->text();
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            caption = l->text();
+        caption = caption.simplified();
+        const QString name = caption.isEmpty() ? w->toolTip() : caption;
+        if (!name.isEmpty())
+            w->setAccessibleName(name);
+    }
+}
+
 } // namespace
 
 void buildLindora1Controls(QWidget *form)
@@ -280,6 +302,7 @@ void buildLindora1Controls(QWidget *form)
     buildLeftPanel(form);
     buildRecorderFrame(form);
     buildRightArea(form);
+    nameControls(form);
 }
 
 QRect leftPanelFrame()

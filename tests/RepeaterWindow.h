@@ -9,7 +9,9 @@
 
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -45,6 +47,13 @@ struct RepeaterWindow
         // The greeting is over; the calls from here on are the test's.
         speech.finish();
         speech.calls.clear();
+    }
+
+    // Lets the player watch Timer3 tick the given number of times.
+    void waitTicks(int ticks) const
+    {
+        QSignalSpy spy(window->timer(3), &QTimer::timeout);
+        QTRY_VERIFY(spy.size() >= ticks);
     }
 
     // Closes the window and the sound device, which writes out what it played.

@@ -1,4 +1,5 @@
 #include "documents/DocumentBox.h"
+#include "documents/DocumentCommands.h"
 #include "documents/DocumentFile.h"
 #include "documents/PlainText.h"
 #include "documents/Rtf.h"
@@ -51,6 +52,45 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
+    }
+
+    void extensionRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("proposed name, 文本") << QStringLiteral("/t/NewText143005") << 1 << QStringLiteral("/t/NewText143005.txt");
+        QTest::newRow("notes.rtf, 文本") << QStringLiteral("/t/notes.rtf") << 1 << QStringLiteral("/t/notes.txt");
+        QTest::newRow("notes.txt, 书写") << QStringLiteral("/t/notes.txt") << 2 << QStringLiteral("/t/notes.wri");
+        QTest::newRow("notes.doc, 文章") << QStringLiteral("/t/notes.doc") << 3 << QStringLiteral("/t/notes.rtf");
+        QTest::newRow("same extension") << QStringLiteral("/t/notes.rtf") << 3 << QStringLiteral("/t/notes.rtf");
+        QTest::newRow("two characters after the dot") << QStringLiteral("/t/a.gz") << 1 << QStringLiteral("/t/a.gz.txt");
+        QTest::newRow("four characters after the dot") << QStringLiteral("/t/a.text") << 1 << QStringLiteral("/t/a.text.txt");
+        QTest::newRow("dot and three in the middle") << QStringLiteral("/t/v1.abc-x") << 1 << QStringLiteral("/t/v1.abc-x.txt");
+        QTest::newRow("ends in a dot") << QStringLiteral("/t/notes.") << 1 << QStringLiteral("/t/notes..txt");
+        QTest::newRow("Chinese name") << QStringLiteral("/t/第一课.课文") << 2 << QStringLiteral("/t/第一课.课文.wri");
+        QTest::newRow("Chinese extension of three") << QStringLiteral("/t/第一课.课文本") << 1 << QStringLiteral("/t/第一课.txt");
+    }
+
+    void extensionRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filterIndex);
+        QFETCH(QString, written);
+        QCOMPARE(DocumentCommands::withFilterExtension(typed, filterIndex), written);
+    }
+
+    void titleLinesAndProposedName()
+    {
+        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("D:\\a.txt"), 1536), QStringLiteral("Lindora D:\\a.txt 1.50 K"));
+        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("/t/b.rtf"), 0), QStringLiteral("Lindora /t/b.rtf 0.00 K"));
+        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("/t/c.txt"), 1023), QStringLiteral("Lindora /t/c.txt 1.00 K"));
+        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("/t/d.txt"), 10 * 1024 * 1024),
+                 QStringLiteral("Lindora /t/d.txt 10240.00 K"));
+        QCOMPARE(DocumentCommands::savedTitle(QStringLiteral("/t/notes.txt")), QStringLiteral("Lindora /t/notes.txt"));
+        QCOMPARE(DocumentCommands::proposedName(QTime(14, 30, 5)), QStringLiteral("NewText143005"));
+        QCOMPARE(DocumentCommands::proposedName(QTime(0, 0, 0)), QStringLiteral("NewText000000"));
+        QCOMPARE(DocumentCommands::proposedName(QTime(23, 59, 59)), QStringLiteral("NewText235959"));
     }
 
     void rtfRead_data()
@@ -118,6 +158,16 @@ private slots:
         const std::optional<QString> got = Rtf::toText(rtf);
         QVERIFY(got);
         QCOMPARE(*got, text);
+    }
+
+    void rtfFromAnotherWordProcessor()
+    {
+        // LibreOffice's RTF of a lesson: style sheets, \loch and \dbch fonts,
+        // Chinese as \uN with "?" fallbacks, a \par before each paragraph.
+        const DocumentRead read = readDocument(QStringLiteral(LINDORA_TEST_DATA "/documents/libreoffice-market.rtf"));
+        QCOMPARE(read.error, DocumentError::None);
+        QCOMPARE(read.text, QStringLiteral("Lesson 2: At the market\r\n\r\nHow much is this apple? 这个苹果多少钱？\r\n"
+                                           "\tTwo yuan. 两块钱。\r\nBraces {x} and a backslash \\ stay.\r\n"));
     }
 
     void rtfBroken_data()

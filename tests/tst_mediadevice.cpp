@@ -254,13 +254,18 @@ private slots:
             QVERIFY(device.setCommand(QStringLiteral("Close")));
             QCOMPARE(device.mode(), MediaDevice::ModeNotOpen);
         }
-        // The device was handed nothing after the stop.
+        // What the device was handed is what the position said, to within
+        // a block and the rounding to milliseconds; nothing came after the
+        // stop.
         const SoundFile heard = SoundFile::read(out);
-        const qint64 loud = heard.loud(3000);
+        qint64 sounding = 0;
+        for (qint16 v : heard.samples)
+            sounding += v != 0;
         // The mono tone sounds on both channels.
         const qint64 played = stoppedAtMs * AudioOutput::DeviceRate / 1000 * AudioOutput::DeviceChannels;
-        QVERIFY2(loud <= played + 512 * AudioOutput::DeviceChannels && loud >= played * 6 / 10,
-                 qPrintable(QStringLiteral("%1 loud of %2 played").arg(loud).arg(played)));
+        const qint64 slack = (512 + 45) * AudioOutput::DeviceChannels;
+        QVERIFY2(std::abs(sounding - played) <= slack,
+                 qPrintable(QStringLiteral("%1 sounding of %2 played").arg(sounding).arg(played)));
     }
 
     void pauseAndResume()

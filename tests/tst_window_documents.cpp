@@ -2,7 +2,9 @@
 #include "documents/DocumentCommands.h"
 #include "documents/Rtf.h"
 #include "shell/DocumentDialogs.h"
+#include "recorder/MediaDevice.h"
 #include "shell/Lindora1.h"
+#include "shell/RecorderBinder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,6 +92,16 @@ class TestWindowDocuments : public QObject
         m_speech.calls.clear();
     }
 
+    // The speech calls the commands made. The player timer renews the speech
+    // setting on each tick while nothing is spoken; a tick may fall inside a
+    // command where it lets events run, so that call is left out here.
+    QStringList commandCalls() const
+    {
+        QStringList calls = m_speech.calls;
+        calls.removeAll(QStringLiteral("SetParameter56(220)"));
+        return calls;
+    }
+
     void verifyStopped()
     {
         for (int t : {4, 5, 6})
@@ -164,7 +176,38 @@ private slots:
         QCOMPARE(m_window->editArea().text(), text);
         QCOMPARE(m_window->RichTextBox2().text(), text);
         QCOMPARE(m_module.TitleLines[3], QStringLiteral("Lindora ") + path + QStringLiteral(" 1.50 K"));
-        QCOMPARE(m_speech.calls, (QStringList{"StopSpeaking", "Speak(OpenFile)"}));
+        QCOMPARE(commandCalls(), (QStringList{"StopSpeaking", "Speak(OpenFile)"}));
+    }
+
+    void openStopsPlayback()
+    {
+        // Thirty seconds of silence, playing on the media device when Open is clicked.
+        const int rate = 22050, samples = rate * 30;
+        QByteArray wav("RIFF");
+        auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xff)); };
+        auto put16 = [&](quint16 v) { wav.append(char(v & 0xff)).append(char(v >> 8)); };
+        put32(36 + samples * 2);
+        wav += "WAVEfmt ";
+        put32(16);
+        put16(1);
+        put16(1);
+        put32(rate);
+        put32(rate * 2);
+        put16(2);
+        put16(16);
+        wav += "data";
+        put32(samples * 2);
+        wav.append(QByteArray(samples * 2, '\0'));
+        const QString path = write(QStringLiteral("silence.wav"), wav);
+        MediaDevice &device = m_window->recorder().device();
+        device.setFileName(path);
+        m_window->mediaCommand(QStringLiteral("Open"));
+        m_window->mediaCommand(QStringLiteral("Play"));
+        QTRY_COMPARE(device.mode(), MediaDevice::ModePlaying);
+        m_dialogs.answer.accept = false;
+        click("Command5");
+        QTRY_COMPARE(device.mode(), MediaDevice::ModeStopped);
+        QVERIFY(child<QRadioButton>("Option3")->isChecked());
     }
 
     void cancelledOpenStopsButChangesNothing()
@@ -176,7 +219,7 @@ private slots:
         verifyStopped();
         QCOMPARE(m_window->editArea().text(), QStringLiteral("kept"));
         QCOMPARE(m_module.TitleLines[3], QStringLiteral("before"));
-        QCOMPARE(m_speech.calls, QStringList{"StopSpeaking"});
+        QCOMPARE(commandCalls(), QStringList{"StopSpeaking"});
     }
 
     void unreadableDocument_data()
@@ -228,12 +271,28 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(Rtf::toText(file.readAll()).value_or(QString()), text);
         QCOMPARE(m_module.TitleLines[3], QStringLiteral("Lindora ") + saved);
-        QCOMPARE(m_speech.calls, (QStringList{"StopSpeaking", "Speak(SaveFile)"}));
+        QCOMPARE(commandCalls(), (QStringList{"StopSpeaking", "Speak(SaveFile)"}));
 
         // The open dialog then shows the name last used.
         m_dialogs.answer.accept = false;
         click("Command5");
         QCOMPARE(m_dialogs.seen.value(1).FileName, QDir(textfile()).filePath(QStringLiteral("notes.rtf")));
+    }
+
+    void saveEndsATranslationRun()
+    {
+        // The translation walks the document box, which Save fills with the
+        // edit area's text: the run ends first, as the stop button ends it.
+        m_window->editArea().setText(QStringLiteral("boy ").repeated(2000));
+        click("Command8");
+        QVERIFY(m_window->timer(9)->isActive());
+        m_dialogs.answer = {true, QDir(textfile()).filePath(QStringLiteral("midrun")), 1};
+        click("Command3");
+        QVERIFY(!m_window->timer(9)->isActive());
+        QVERIFY(child<QPlainTextEdit>("RichTextBox1")->isEnabled());
+        QFile file(QDir(textfile()).filePath(QStringLiteral("midrun.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(Rtf::toText(file.readAll()).value_or(QString()), m_window->editArea().text());
     }
 
     void failedSaveSaysSo()

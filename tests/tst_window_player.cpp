@@ -310,7 +310,7 @@ private slots:
         QVERIFY(w.child<QToolButton>("MMControl1Pause")->isChecked());
         const qint64 at = w.device().position();
         // Paused, the watch leaves the file alone: no "Prev", no restart.
-        QTest::qWait(w.window->timer(3)->interval() * 2);
+        w.waitTicks(2);
         QCOMPARE(w.device().mode(), MediaDevice::ModePaused);
         QCOMPARE(w.device().position(), at);
         w.press("MMControl1Pause");
@@ -352,7 +352,7 @@ private slots:
         w.option(2)->setChecked(true); // repeat tries to open it again on every tick
         w.press("MMControl1Play");
         QCOMPARE(w.device().mode(), MediaDevice::ModeNotOpen);
-        QTest::qWait(w.window->timer(3)->interval() * 2);
+        w.waitTicks(2);
         QCOMPARE(w.device().mode(), MediaDevice::ModeNotOpen);
         QCOMPARE(w.entries(), QStringList{path});
         QCOMPARE(w.selected(), 0);

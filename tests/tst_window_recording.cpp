@@ -268,7 +268,7 @@ private slots:
         RepeaterWindow w(m_program);
         w.press("MMControl1Record");
         QVERIFY(w.device().mode() != MediaDevice::ModeRecording);
-        QTest::qWait(w.window->timer(3)->interval() * 2);
+        w.waitTicks(2);
         QVERIFY(w.child<QLabel>("Label7")->isHidden());
         // Stop still resets everything, and there is nothing to save.
         w.press("MMControl1Stop");

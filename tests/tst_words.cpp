@@ -63,6 +63,13 @@ class TestWords : public QObject
     {
         auto window = std::make_unique<Lindora1>(m_module, services(&speech, m_root.filePath("program")));
         window->load();
+        // The character window opened at start-up reshapes itself every half
+        // second; the pointer events that can stir would run the pointing
+        // handler once more while it lets events run, so it is closed here.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("frmSkin"))
+                top->close();
+        }
         window->resize(1000, 600);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
