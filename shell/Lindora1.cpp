@@ -5,6 +5,7 @@
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
 #include "shell/ToolTipText.h"
+#include "shell/CaretBlink.h"
 #include "shell/MissingDataNotice.h"
 #include "shell/RecorderBinder.h"
 #include "recorder/MediaDevice.h"
@@ -133,6 +134,7 @@ void Lindora1::bindHandlers()
     m_edit->installEventFilter(this);
     m_edit->viewport()->installEventFilter(this);
     m_edit->viewport()->setMouseTracking(true);
+    keepCaretSteadyInLongLines(m_edit);
     m_read->viewport()->installEventFilter(this);
     m_splitter->installEventFilter(this);
 

@@ -181,6 +181,47 @@ private slots:
         QVERIFY2(top.lightness() > bottom.lightness(), qPrintable(top.name() + u' ' + bottom.name()));
     }
 
+    // A megabyte pasted with no line break: the caret stops blinking while it
+    // stands in that line, since each blink lays the whole line out again and
+    // keeps the idle program busy; in ordinary lines it blinks again.
+    void caret_is_steady_in_a_very_long_line()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto *edit = window->findChild<QPlainTextEdit *>("RichTextBox1");
+        const int systemFlashMs = QApplication::cursorFlashTime();
+        QVERIFY(systemFlashMs > 0);
+        edit->setFocus();
+        QString line;
+        while (line.size() < 1024 * 1024)
+            line += QStringLiteral("one long paragraph without a single line break ");
+        QApplication::clipboard()->setText(line);
+        edit->paste();
+        QCOMPARE(QApplication::cursorFlashTime(), 0);
+
+        // No blink repaints the caret while nothing happens.
+        int paints = 0;
+        struct PaintCounter : QObject
+        {
+            int *count;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                *count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        counter.count = &paints;
+        QApplication::processEvents();
+        edit->viewport()->installEventFilter(&counter);
+        QTest::qWait(3 * systemFlashMs / 2);
+        QCOMPARE(paints, 0);
+        edit->viewport()->removeEventFilter(&counter);
+
+        // Ordinary lines: the caret blinks again.
+        edit->setPlainText(QStringLiteral("A short line.\nAnother one."));
+        QCOMPARE(QApplication::cursorFlashTime(), systemFlashMs);
+    }
+
 private:
     static double peakResidentMB()
     {
