@@ -34,7 +34,16 @@ AudioOutput::~AudioOutput()
     m_wake.notify_all();
     m_closer.join();
     m_convert.reset();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // A device left to the process exit is still open: quitting the sound
+    // system would close it and wait after all.
+    if (!m_leaveDevice)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::leaveDeviceToExit()
+{
+    std::lock_guard lock(m_mutex);
+    m_leaveDevice = true;
 }
 
 bool AudioOutput::openDevice(std::unique_lock<std::mutex> &lock)
@@ -260,8 +269,15 @@ void AudioOutput::closerLoop()
     if (m_device) {
         const SDL_AudioDeviceID device = m_device;
         m_device = 0;
+        const bool leave = m_leaveDevice;
         lock.unlock();
-        SDL_CloseAudioDevice(device);
+        // Pausing returns once the callback has finished and it is not called
+        // again, so the device no longer reaches this object; it plays
+        // silence until the process ends.
+        if (leave)
+            SDL_PauseAudioDevice(device, 1);
+        else
+            SDL_CloseAudioDevice(device);
         lock.lock();
     }
 }

@@ -74,6 +74,13 @@ public:
     std::uint64_t samplesWritten() const;
     std::uint64_t samplesPlayed() const;
 
+    // The process ends right after this object is destroyed: the destructor
+    // then silences the device and leaves it to the process exit to release,
+    // instead of closing it, which waits for the sound system to drain its
+    // buffers (tens of milliseconds of a closing program). Called on the
+    // user-interface thread, once, just before the program ends.
+    void leaveDeviceToExit();
+
     // Adds a source mixed under speech; returns its number, 0 when there is
     // no sound device (the caller then plays silently).
     std::uint64_t addSource(Source source);
@@ -95,6 +102,7 @@ private:
     bool m_available = false;
     bool m_quit = false;
     bool m_closing = false;           // the closer is closing the device
+    bool m_leaveDevice = false;       // the process ends: pause the device, do not close it
     std::uint32_t m_device = 0;
     double m_bufferSeconds = 0;
     // Speech: its own format, and the converter into the device's.

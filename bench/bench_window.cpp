@@ -82,36 +82,57 @@ static void BM_CloseWindow(benchmark::State &state)
 }
 BENCHMARK(BM_CloseWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Ending the speech and the sound output as the program does at exit: right
-// after a word was heard (the device still open), and in the middle of a
-// long reading.
-static void BM_CloseSound(benchmark::State &state)
+namespace {
+
+// Ends speech and sound output as a program does at exit, right after a word
+// was heard (the device still open) or in the middle of a long reading, and
+// returns the seconds that took.
+double closeSound(benchmark::State &state, bool reading, bool leftToExit)
 {
-    const bool reading = state.range(0) != 0;
     const QString text = reading ? QStringLiteral("Reading aloud line by line helps a learner hear how English "
                                                   "sounds, one long sentence after another without a break. ")
                                        .repeated(8)
                                  : QStringLiteral("word");
-    for (auto _ : state) {
-        auto audio = std::make_unique<AudioOutput>(2000ms);
-        auto speech = std::make_unique<FliteSpeech>(audio.get());
-        speech->Speak(text);
-        if (reading) {
-            while (audio->samplesPlayed() == 0)
-                QThread::msleep(1);
-        } else {
-            while (speech->IsSpeaking())
-                QThread::msleep(1);
+    auto audio = std::make_unique<AudioOutput>(2000ms);
+    auto speech = std::make_unique<FliteSpeech>(audio.get());
+    speech->Speak(text);
+    QElapsedTimer waited;
+    waited.start();
+    while (reading ? audio->samplesPlayed() == 0 : speech->IsSpeaking() != 0) {
+        if (waited.elapsed() > 20000) {
+            state.SkipWithError("no sound device");
+            return 0;
         }
-        QElapsedTimer clock;
-        clock.start();
-        speech->StopSpeaking();
-        speech.reset();
-        audio.reset();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        QThread::msleep(1);
     }
+    QElapsedTimer clock;
+    clock.start();
+    speech->StopSpeaking();
+    if (leftToExit)
+        audio->leaveDeviceToExit();
+    speech.reset();
+    audio.reset();
+    return double(clock.nsecsElapsed()) / 1e9;
 }
-BENCHMARK(BM_CloseSound)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+// Closing the device, as every sound test ends.
+static void BM_CloseSound(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(closeSound(state, state.range(0) != 0, false));
+}
+BENCHMARK(BM_CloseSound)->ArgName("reading")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Leaving the device to the process exit, as the program ends. The device
+// stays taken until the process ends, so this runs once and last.
+static void BM_CloseSoundLeftToExit(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(closeSound(state, true, true));
+}
+BENCHMARK(BM_CloseSoundLeftToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -71,15 +72,41 @@ QRadioButton *option(QWidget *parent, const char *name, const QString &caption, 
     return o;
 }
 
-QPixmap stretchPicture(QSize size, QColor from, QColor to)
+// A stretched picture: a vertical shade from one colour to another that fills
+// the control at any size. It is painted afresh for the part that is exposed,
+// never scaled into a picture of the control's whole size, so a window larger
+// than any screen costs no more memory than the part in view.
+class StretchedPicture : public QFrame
 {
-    QPixmap pixmap(size);
-    QPainter p(&pixmap);
-    QLinearGradient g(0, 0, 0, size.height());
-    g.setColorAt(0, from);
-    g.setColorAt(1, to);
-    p.fillRect(pixmap.rect(), g);
-    return pixmap;
+public:
+    StretchedPicture(QWidget *parent, QColor from, QColor to) : QFrame(parent), m_from(from), m_to(to) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        const QRect inside = contentsRect();
+        QLinearGradient g(0, inside.top(), 0, inside.bottom());
+        g.setColorAt(0, m_from);
+        g.setColorAt(1, m_to);
+        p.fillRect(event->rect().intersected(inside), g);
+        drawFrame(&p);
+    }
+
+private:
+    QColor m_from;
+    QColor m_to;
+};
+
+StretchedPicture *stretchedPicture(QWidget *parent, const char *name, QRect rect, QColor from, QColor to,
+                                   const QString &toolTip = {})
+{
+    auto *picture = new StretchedPicture(parent, from, to);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setGeometry(rect);
+    if (!toolTip.isEmpty())
+        picture->setToolTip(toolTip);
+    return picture;
 }
 
 QPixmap downloadPicture(QSize size)
@@ -216,9 +243,7 @@ void buildRecorderFrame(QWidget *form)
 void buildRightArea(QWidget *form)
 {
     // Lies under the edit area and shows only while the edit area is hidden.
-    auto *under = place<QLabel>(form, "Image6", twipsRect(4800, 1680, 4575, 3735));
-    under->setScaledContents(true);
-    under->setPixmap(stretchPicture(QSize(64, 64), QColor(200, 230, 200), QColor(120, 180, 120)));
+    stretchedPicture(form, "Image6", twipsRect(4800, 1680, 4575, 3735), QColor(200, 230, 200), QColor(120, 180, 120));
 
     auto *read = place<QPlainTextEdit>(form, "Text6", twipsRect(3240, 0, 7575, 1395), QStringLiteral("朗读窗口(Read Area)"));
     read->setReadOnly(true);
@@ -228,11 +253,9 @@ void buildRightArea(QWidget *form)
     rp.setColor(QPalette::Text, Qt::black);
     read->setPalette(rp);
 
-    auto *splitter = place<QLabel>(form, "Image7", twipsRect(3240, 1440, 6735, 255),
-                                   QStringLiteral("按左键上下拖动调节窗口高度"));
+    auto *splitter = stretchedPicture(form, "Image7", twipsRect(3240, 1440, 6735, 255), QColor(230, 230, 255),
+                                      QColor(120, 120, 190), QStringLiteral("按左键上下拖动调节窗口高度"));
     splitter->setFrameShape(QFrame::Box);
-    splitter->setScaledContents(true);
-    splitter->setPixmap(stretchPicture(QSize(8, 16), QColor(230, 230, 255), QColor(120, 120, 190)));
 
     auto *edit = place<QPlainTextEdit>(form, "RichTextBox1", twipsRect(6240, 2400, 975, 1095),
                                        QStringLiteral("编辑窗口（选择或输入字句）Edit Area"));

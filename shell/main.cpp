@@ -25,11 +25,16 @@ int main(int argc, char *argv[])
 
     installTerminateHandler();
     std::unique_ptr<Lindora1> window = Main(module, std::move(services));
+    // The program ends once the window is closed: the sound device is left
+    // to the process exit rather than drained, so closing does not wait.
     if (terminateRequested()) {
         // Asked to end while the window was still loading.
         window->close();
+        audio.leaveDeviceToExit();
         return 0;
     }
     QObject::connect(window.get(), &Lindora1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
-    return app.exec();
+    const int result = app.exec();
+    audio.leaveDeviceToExit();
+    return result;
 }

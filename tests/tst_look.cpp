@@ -4,6 +4,8 @@
 #include "shell/Lindora1Controls.h"
 #include "words/DictionaryBuilder.h"
 
+#include <sys/resource.h>
+
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QtWidgets>
@@ -142,6 +144,49 @@ private slots:
         // It sits under the picture it names.
         const QRect picture = window->findChild<QWidget *>("Image1")->geometry();
         QVERIFY(qAbs(place.center().x() - picture.center().x()) <= 2);
+    }
+
+    // A window far larger than any screen: painting what is in view needs no
+    // picture of the window's whole size, so memory stays flat.
+    void huge_window_paints_in_little_memory_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("12000 x 9000") << QSize(12000, 9000);
+        QTest::newRow("32000 x 32000") << QSize(32000, 32000);
+    }
+    void huge_window_paints_in_little_memory()
+    {
+        QFETCH(QSize, size);
+        auto window = std::make_unique<Lindora1>(m_module, services());
+        window->load();
+        m_speech.finish();
+        const QSize screen(1600, 1000);
+        QImage inView(screen, QImage::Format_ARGB32_Premultiplied);
+        window->resize(screen);
+        window->render(&inView);
+        const double peakBeforeMB = peakResidentMB();
+
+        window->resize(size);
+        QCOMPARE(window->size(), size);
+        window->render(&inView, QPoint(), QRegion(QRect(QPoint(), screen)));
+        const double grownMB = peakResidentMB() - peakBeforeMB;
+        QVERIFY2(grownMB < 100, qPrintable(QStringLiteral("grew by %1 MB").arg(grownMB)));
+
+        // The splitter is painted: its colour runs from light at the top to
+        // darker at the bottom (the edit area covers its lowest rows).
+        const QRect bar = window->findChild<QWidget *>("Image7")->geometry();
+        const int seenBottom = window->findChild<QWidget *>("RichTextBox1")->geometry().top() - 1;
+        const QColor top = inView.pixelColor(bar.left() + 100, bar.top() + 1);
+        const QColor bottom = inView.pixelColor(bar.left() + 100, seenBottom - 1);
+        QVERIFY2(top.lightness() > bottom.lightness(), qPrintable(top.name() + u' ' + bottom.name()));
+    }
+
+private:
+    static double peakResidentMB()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_maxrss) / 1024.0;
     }
 };
 
