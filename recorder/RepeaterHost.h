@@ -63,4 +63,7 @@ public:
 
     // A recording could not be copied to target; it is still in kept.
     virtual void showSaveFailure(const QString &target, const QString &kept) = 0;
+
+    // Recording could not start: no sound input could be opened.
+    virtual void showRecordFailure() = 0;
 };

@@ -125,6 +125,14 @@ void Repeater::Record()
     m_device.setRecordMode(1);
     m_host.yieldToEvents();
 
+    // Without a sound input the device stays stopped on the template: the
+    // learner is told, and the player is left as after any stop instead of
+    // looking as if it recorded.
+    if (m_device.mode() != MediaDevice::ModeRecording) {
+        m_host.showRecordFailure();
+        return;
+    }
+
     m_device.setUpdateIntervalMs(StatusIntervalMs);
     m_host.setSliderMax(RecordingRangeMs);
     m_host.setSliderMin(0);

@@ -333,6 +333,16 @@ void RecorderBinder::showSaveFailure(const QString &target, const QString &kept)
     box.exec();
 }
 
+void RecorderBinder::showRecordFailure()
+{
+    QMessageBox box(QMessageBox::Warning, Lindora1::programTitle(),
+                    QStringLiteral("无法录音：没有找到可用的录音设备（麦克风）。\n\n"
+                                   "(Cannot record: no sound input device could be opened.)"),
+                    QMessageBox::Ok, &m_window);
+    box.setObjectName(QStringLiteral("RecordStartFailure"));
+    box.exec();
+}
+
 QString RecorderBinder::caption() const
 {
     return m_window.windowTitle();

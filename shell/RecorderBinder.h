@@ -77,6 +77,7 @@ private:
     void stopAll() override;
     void yieldToEvents() override;
     void showSaveFailure(const QString &target, const QString &kept) override;
+    void showRecordFailure() override;
 
     // TitleHost
     QString caption() const override;

@@ -266,8 +266,23 @@ private slots:
         const QByteArray input = qgetenv("SDL_DISKAUDIOFILEIN");
         qputenv("SDL_DISKAUDIOFILEIN", m_root.filePath("nothing-here.raw").toLocal8Bit());
         RepeaterWindow w(m_program);
+        // The learner is told that nothing records, and the play modes stay
+        // usable instead of looking as if a recording ran.
+        QString told;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told = box->objectName();
+                box->accept();
+            }
+        });
+        answer.start(20);
         w.press("MMControl1Record");
+        answer.stop();
+        QCOMPARE(told, QStringLiteral("RecordStartFailure"));
         QVERIFY(w.device().mode() != MediaDevice::ModeRecording);
+        for (int n : {1, 2, 3})
+            QVERIFY2(w.option(n)->isEnabled(), qPrintable(QString::number(n)));
         w.waitTicks(2);
         QVERIFY(w.child<QLabel>("Label7")->isHidden());
         // Stop still resets everything, and there is nothing to save.
