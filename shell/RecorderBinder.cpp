@@ -264,14 +264,19 @@ void RecorderBinder::setSliderValue(int value)
     m_slider->setValue(value);
 }
 
+// A range with no width (maximum not above minimum) is refused and the bar
+// keeps its range: Qt would show it as a busy bar, animated without end, which
+// keeps the idle program painting.
 void RecorderBinder::setProgressMax(int value)
 {
-    m_progress->setMaximum(value);
+    if (value > m_progress->minimum())
+        m_progress->setMaximum(value);
 }
 
 void RecorderBinder::setProgressMin(int value)
 {
-    m_progress->setMinimum(value);
+    if (value < m_progress->maximum())
+        m_progress->setMinimum(value);
 }
 
 void RecorderBinder::setProgressValue(int value)

@@ -222,6 +222,24 @@ private slots:
         QCOMPARE(QApplication::cursorFlashTime(), systemFlashMs);
     }
 
+    // Speech heard with no reading walk: the progress bar keeps a range and
+    // does not turn into a busy bar that animates while the program is idle.
+    void progress_bar_is_never_busy()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto *bar = window->findChild<QProgressBar *>("ProgressBar1");
+        window->fields().Text1 = QStringLiteral("0");
+        m_speech.Speak(QStringLiteral("take"));
+        QTRY_VERIFY(window->fields().Text1 != QStringLiteral("0"));
+        m_speech.finish();
+        const QString ticks = window->fields().Text1;
+        QTRY_VERIFY(window->fields().Text1 != ticks);
+        QVERIFY2(bar->maximum() > bar->minimum(),
+                 qPrintable(QStringLiteral("%1..%2").arg(bar->minimum()).arg(bar->maximum())));
+        QCOMPARE(bar->value(), bar->minimum());
+    }
+
 private:
     static double peakResidentMB()
     {
