@@ -11,6 +11,21 @@ class TestRealData : public QObject
 {
     Q_OBJECT
 
+    // The real glossary, split once into a folder of this test's own.
+    static QString glossaryFolder()
+    {
+        static QTemporaryDir dir;
+        static const bool split = [] {
+            if (!QFile::copy(LINDORA_BUILD_DIR "/tarnel.dat", dir.filePath("tarnel.dat")))
+                return false;
+            Glossary g(dir.path());
+            QuietSplitProgress progress;
+            g.SplitGlossary(progress);
+            return true;
+        }();
+        return split ? dir.path() : QString();
+    }
+
 private slots:
     void dictionary_data()
     {
@@ -57,18 +72,11 @@ private slots:
     {
         QFETCH(QString, word);
         QFETCH(QString, gloss);
-        static QTemporaryDir dir;
-        static bool split = false;
-        if (!split) {
-            QVERIFY(QFile::copy(LINDORA_BUILD_DIR "/tarnel.dat", dir.filePath("tarnel.dat")));
-            Glossary g(dir.path());
-            QuietSplitProgress progress;
-            g.SplitGlossary(progress);
-            split = true;
-        }
+        const QString folder = glossaryFolder();
+        QVERIFY(QFile::exists(folder + "/tarnel/Z.dat"));
         EcBridge dictionary;
         dictionary.setDataFile(LINDORA_BUILD_DIR "/ecb.dat");
-        Glossary glossary(dir.path());
+        Glossary glossary(folder);
         QCOMPARE(TranslateWord(word, dictionary, glossary), gloss);
     }
 
@@ -85,16 +93,9 @@ private slots:
     {
         QFETCH(QString, word);
         QFETCH(QString, meaning);
-        static QTemporaryDir dir;
-        static bool split = false;
-        if (!split) {
-            QVERIFY(QFile::copy(LINDORA_BUILD_DIR "/tarnel.dat", dir.filePath("tarnel.dat")));
-            Glossary g(dir.path());
-            QuietSplitProgress progress;
-            g.SplitGlossary(progress);
-            split = true;
-        }
-        Glossary g(dir.path());
+        const QString folder = glossaryFolder();
+        QVERIFY(QFile::exists(folder + "/tarnel/Z.dat"));
+        Glossary g(folder);
         g.GlossaryWord = word.toLower();
         g.c2e();
         QCOMPARE(g.GlossaryMeaning, meaning);
