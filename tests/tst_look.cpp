@@ -146,6 +146,40 @@ private slots:
         QVERIFY(qAbs(place.center().x() - picture.center().x()) <= 2);
     }
 
+    // Pasted text: the first line in view is a whole line, whatever the
+    // window's size and however much was pasted.
+    void pasted_text_shows_whole_top_line_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("lines");
+        for (const QSize size : {QSize(1000, 600), QSize(1600, 1000), QSize(900, 700)}) {
+            for (const int lines : {2, 16, 17, 40}) {
+                const QString name = QStringLiteral("%1x%2, %3 lines").arg(size.width()).arg(size.height()).arg(lines);
+                QTest::newRow(qPrintable(name)) << size << lines;
+            }
+        }
+    }
+    void pasted_text_shows_whole_top_line()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, lines);
+        auto window = openWindow(size);
+        QVERIFY(window);
+        auto *edit = window->findChild<QPlainTextEdit *>("RichTextBox1");
+        QString text;
+        for (int i = 1; i <= lines; ++i)
+            text += QStringLiteral("This is line %1 of a lesson that a learner pasted, with words.\n").arg(i);
+        QApplication::clipboard()->setText(text);
+        edit->setFocus();
+        edit->paste();
+        QCoreApplication::processEvents();
+        const QRect top = edit->cursorRect(edit->cursorForPosition(QPoint(2, 1)));
+        QVERIFY2(top.top() >= 0, qPrintable(QString::number(top.top())));
+        // The caret's line, at the end of what was pasted, is in view too.
+        const QRect caret = edit->cursorRect();
+        QVERIFY(caret.top() >= 0 && caret.bottom() <= edit->viewport()->height());
+    }
+
     // A window far larger than any screen: painting what is in view needs no
     // picture of the window's whole size, so memory stays flat.
     void huge_window_paints_in_little_memory_data()
