@@ -1,7 +1,8 @@
 #include "base/CodePage936.h"
 
+#include "base/IconvDecode.h"
+
 #include <bitset>
-#include <cerrno>
 #include <iconv.h>
 #include <memory>
 #include <mutex>
@@ -78,22 +79,7 @@ QString decode(const QByteArray &bytes)
         return QString::fromLatin1(bytes);
     QString out;
     out.reserve(bytes.size());
-    char *ip = const_cast<char *>(bytes.constData());
-    size_t il = size_t(bytes.size());
-    char16_t buf[1024];
-    while (il > 0) {
-        char *op = reinterpret_cast<char *>(buf);
-        size_t ol = sizeof buf;
-        const size_t r = iconv(cd, &ip, &il, &op, &ol);
-        out.append(QStringView(buf, (reinterpret_cast<char16_t *>(op) - buf)));
-        if (r == size_t(-1) && errno != E2BIG) {
-            // An invalid or cut-off sequence: one replacement, then go on after its first byte.
-            out.append(QChar::ReplacementCharacter);
-            ++ip;
-            --il;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
+    appendIconvDecoded(cd, bytes, out);
     iconv_close(cd);
     return out;
 }

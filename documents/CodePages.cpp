@@ -1,9 +1,10 @@
 #include "documents/CodePages.h"
 
+#include "base/IconvDecode.h"
+
 #include <QtGlobal>
 
 #include <array>
-#include <cerrno>
 #include <iconv.h>
 #include <memory>
 
@@ -61,25 +62,7 @@ void CodePageDecoder::decodeInto(QByteArrayView bytes, QString &out) const
         out += QString::fromLatin1(bytes);
         return;
     }
-    auto cd = static_cast<iconv_t>(m_handle);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char *ip = const_cast<char *>(bytes.data());
-    size_t il = size_t(bytes.size());
-    char16_t buf[2048];
-    while (il > 0) {
-        char *op = reinterpret_cast<char *>(buf);
-        size_t ol = sizeof buf;
-        const size_t r = iconv(cd, &ip, &il, &op, &ol);
-        out.append(QStringView(buf, reinterpret_cast<char16_t *>(op) - buf));
-        if (r == size_t(-1) && errno != E2BIG) {
-            // An invalid or cut-off sequence: one replacement, then go on
-            // after its first byte.
-            out.append(QChar::ReplacementCharacter);
-            ++ip;
-            --il;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
+    appendIconvDecoded(static_cast<iconv_t>(m_handle), bytes, out);
 }
 
 int codePageOfCharset(int charset)
