@@ -339,7 +339,7 @@ QList<QLine> leftPanelLines(const QWidget *form)
     return lines;
 }
 
-QIcon programIcon()
+QIcon drawnIcon(const std::function<void(QPainter &, qreal)> &draw)
 {
     QIcon icon;
     for (const int size : {16, 32, 48, 64}) {
@@ -347,7 +347,16 @@ QIcon programIcon()
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = size / 64.0;
+        draw(p, size / 64.0);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon programIcon()
+{
+    return drawnIcon([](QPainter &p, qreal s) {
         QPainterPath bubble;
         bubble.addRoundedRect(QRectF(4 * s, 4 * s, 56 * s, 44 * s), 12 * s, 12 * s);
         bubble.moveTo(16 * s, 46 * s);
@@ -362,8 +371,5 @@ QIcon programIcon()
         font.setPixelSize(int(34 * s));
         p.setFont(font);
         p.drawText(QRectF(4 * s, 4 * s, 56 * s, 44 * s), Qt::AlignCenter, QStringLiteral("L"));
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }

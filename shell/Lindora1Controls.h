@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include <QLine>
 #include <QList>
 #include <QRect>
 
 class QIcon;
+class QPainter;
 class QWidget;
 
 // Twips (the design unit of the window) to pixels, at 15 twips to a pixel.
@@ -32,4 +35,8 @@ QRect leftPanelInside();
 QList<QLine> leftPanelLines(const QWidget *form);
 
 // The program's window icon: a speech bubble with the letter L.
+// An icon the program draws at 16, 32, 48 and 64 pixels: draw paints a
+// 64-unit square, each unit scaled by the factor it is handed.
+QIcon drawnIcon(const std::function<void(QPainter &, qreal)> &draw);
+
 QIcon programIcon();

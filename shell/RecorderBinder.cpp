@@ -1,5 +1,7 @@
 #include "shell/RecorderBinder.h"
 
+#include "shell/Lindora1Controls.h"
+
 #include "recorder/MediaDevice.h"
 #include "recorder/Repeater.h"
 #include "shell/FileDialogsQt.h"
@@ -32,13 +34,7 @@ T *child(QWidget &w, const char *name)
 // the icon seems to pulse while speech is heard.
 QIcon drawIcon(int picture)
 {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = size / 64.0;
+    return drawnIcon([picture](QPainter &p, qreal s) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 96, 64));
         QPolygonF speaker;
@@ -52,10 +48,7 @@ QIcon drawIcon(int picture)
             const qreal r = (14 + 12 * i) * s;
             p.drawArc(QRectF(32 * s - r, 32 * s - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
         }
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 } // namespace
 
