@@ -3,6 +3,7 @@
 #include "shell/Lindora1.h"
 #include "shell/Lindora1Controls.h"
 #include "words/DictionaryBuilder.h"
+#include "WindowServices.h"
 
 #include <sys/resource.h>
 
@@ -22,10 +23,7 @@ class TestLook : public QObject
 
     Lindora1Services services()
     {
-        Lindora1Services s;
-        s.folders.programDir = m_root.filePath("program");
-        s.TextToSpeech1 = &m_speech;
-        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        Lindora1Services s = testServices(&m_speech, m_root.filePath("program"));
         return s;
     }
 

@@ -7,6 +7,7 @@
 #include "ui/SmallCommands.h"
 #include "ui/TransparentModule.h"
 #include "ui/frmSkin.h"
+#include "WindowServices.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,10 +75,7 @@ class TestSkinWindow : public QObject
 
     Lindora1Services services(DesktopLauncher *launcher)
     {
-        Lindora1Services s;
-        s.folders.programDir = m_root.filePath("program");
-        s.TextToSpeech1 = &m_speech;
-        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        Lindora1Services s = testServices(&m_speech, m_root.filePath("program"));
         s.launcher = launcher;
         return s;
     }

@@ -5,6 +5,7 @@
 #include "shell/Main.h"
 #include "audio/AudioOutput.h"
 #include "words/DictionaryBuilder.h"
+#include "WindowServices.h"
 
 #include <QtWidgets>
 #include <QMessageBox>
@@ -25,10 +26,7 @@ class TestStartup : public QObject
 
     Lindora1Services services()
     {
-        Lindora1Services s;
-        s.folders.programDir = m_program;
-        s.TextToSpeech1 = &m_speech;
-        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        Lindora1Services s = testServices(&m_speech, m_program);
         return s;
     }
 

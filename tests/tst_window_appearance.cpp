@@ -2,6 +2,7 @@
 #include "shell/Lindora1.h"
 #include "ui/Command.h"
 #include "ui/LookTable.h"
+#include "WindowServices.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,10 +21,7 @@ class TestWindowAppearance : public QObject
 
     Lindora1Services services(ColorChooser chooser = {})
     {
-        Lindora1Services s;
-        s.folders.programDir = m_root.path();
-        s.TextToSpeech1 = &m_speech;
-        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        Lindora1Services s = testServices(&m_speech, m_root.path());
         if (chooser)
             s.ShowColor = std::move(chooser);
         return s;

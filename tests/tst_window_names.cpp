@@ -1,6 +1,7 @@
 #include "FakeSpeech.h"
 #include "shell/Lindora1.h"
 #include "shell/Main.h"
+#include "WindowServices.h"
 
 #include <QtWidgets>
 #include <QTemporaryDir>
@@ -18,10 +19,7 @@ class TestWindowNames : public QObject
 
     Lindora1Services services()
     {
-        Lindora1Services s;
-        s.folders.programDir = m_root.filePath("program");
-        s.TextToSpeech1 = &m_speech;
-        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        Lindora1Services s = testServices(&m_speech, m_root.filePath("program"));
         return s;
     }
 

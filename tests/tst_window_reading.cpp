@@ -4,6 +4,7 @@
 #include "shell/Lindora1.h"
 #include "shell/Lindora1Controls.h"
 #include "speech/FliteSpeech.h"
+#include "WindowServices.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,10 +24,7 @@ class TestWindowReading : public QObject
 
     Lindora1Services services(SpeechControl *speech)
     {
-        Lindora1Services s;
-        s.folders.programDir = m_root.path();
-        s.TextToSpeech1 = speech;
-        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        Lindora1Services s = testServices(speech, m_root.path());
         return s;
     }
 

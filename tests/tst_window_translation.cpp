@@ -4,6 +4,7 @@
 #include "speech/FliteSpeech.h"
 #include "translation/TranslationRun.h"
 #include "words/DictionaryBuilder.h"
+#include "WindowServices.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,10 +24,7 @@ class TestWindowTranslation : public QObject
 
     Lindora1Services services(SpeechControl *speech, const QString &programDir)
     {
-        Lindora1Services s;
-        s.folders.programDir = programDir;
-        s.TextToSpeech1 = speech;
-        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        Lindora1Services s = testServices(speech, programDir);
         return s;
     }
 

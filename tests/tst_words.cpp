@@ -6,6 +6,7 @@
 #include "speech/FliteSpeech.h"
 #include "words/DictionaryBuilder.h"
 #include "words/WordFinder.h"
+#include "WindowServices.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,10 +34,7 @@ class TestWords : public QObject
 
     Lindora1Services services(SpeechControl *speech, const QString &programDir)
     {
-        Lindora1Services s;
-        s.folders.programDir = programDir;
-        s.TextToSpeech1 = speech;
-        s.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+        Lindora1Services s = testServices(speech, programDir);
         return s;
     }
 
