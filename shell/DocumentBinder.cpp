@@ -1,5 +1,6 @@
 #include "shell/DocumentBinder.h"
 
+#include "shell/AccessibleActions.h"
 #include "shell/DocumentDialogs.h"
 #include "shell/Lindora1.h"
 
@@ -38,22 +39,13 @@ DocumentBinder::DocumentBinder(Lindora1 &window, std::array<QString, 5> &titleLi
             [this] { m_commands.OpenDocument(); });
     connect(window.findChild<QAbstractButton *>(QStringLiteral("Command3")), &QAbstractButton::clicked, this,
             [this] { m_commands.SaveDocument(); });
-    window.findChild<QLabel *>(QStringLiteral("Label2"))->installEventFilter(this);
+    connect(window.findChild<ClickableLabel *>(QStringLiteral("Label2")), &ClickableLabel::clicked, this,
+            [this] { m_commands.ChooseFont(); });
 }
 
 DocumentBinder::~DocumentBinder()
 {
     busy(false);
-}
-
-bool DocumentBinder::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-        && watched->objectName() == QLatin1String("Label2")) {
-        m_commands.ChooseFont();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 bool DocumentBinder::ShowOpen(CommonDialog &dialog)

@@ -24,9 +24,6 @@ public:
 
     DocumentCommands &commands() { return m_commands; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     bool ShowOpen(CommonDialog &dialog) override;
     bool ShowSave(CommonDialog &dialog) override;

@@ -1,5 +1,6 @@
 #include "shell/Lindora1Controls.h"
 
+#include "shell/AccessibleActions.h"
 #include "shell/Fonts.h"
 #include "ui/Command.h"
 #include "shell/TransportBar.h"
@@ -47,9 +48,11 @@ Command *button(QWidget *parent, const char *name, const QString &caption, const
 }
 
 // A label placed by its left and top; it takes the size of its caption.
-QLabel *label(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, int left, int top)
+template <typename L = QLabel>
+L *label(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, int left, int top)
 {
-    auto *l = new QLabel(caption, parent);
+    auto *l = new L(parent);
+    l->setText(caption);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(designFont(SongTi, 9));
     l->setToolTip(toolTip);
@@ -158,12 +161,12 @@ void buildLeftPanel(QWidget *form)
     button(form, "Command3", QStringLiteral("保存"), QStringLiteral("保存编辑窗口的文件(Save Text in \"Edit Area\")"),
            twipsRect(240, 1200, 735, 360), 11, darkGreen);
     label(form, "Label5", QStringLiteral("文件"), QStringLiteral("Text Operation"), 1440, 960);
-    QLabel *fontLabel = label(form, "Label2", QStringLiteral("字体"),
-                              QStringLiteral("设置编辑窗口的字体(Set Font in \"Edit Area\")"), 2400, 720);
+    QLabel *fontLabel = label<ClickableLabel>(form, "Label2", QStringLiteral("字体"),
+                                              QStringLiteral("设置编辑窗口的字体(Set Font in \"Edit Area\")"), 2400, 720);
     fontLabel->setFrameShape(QFrame::Box);
     fontLabel->adjustSize();
 
-    auto *volume = place<QLabel>(form, "Image1", twipsRect(2280, 1080, 480, 480),
+    auto *volume = place<ClickableLabel>(form, "Image1", twipsRect(2280, 1080, 480, 480),
                                  QStringLiteral("点击调节音量(Adjust Volume)"));
     volume->setPixmap(form->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(twipsToPixels(480)));
     volume->setAlignment(Qt::AlignCenter);
@@ -299,6 +302,7 @@ void nameControls(QWidget *form)
 
 void buildLindora1Controls(QWidget *form)
 {
+    guardAccessibleActions(form);
     buildLeftPanel(form);
     buildRecorderFrame(form);
     buildRightArea(form);

@@ -341,6 +341,13 @@ void RecorderBinder::showRecordFailure()
     box.exec();
 }
 
+void RecorderBinder::showUnplayable(const QStringList &paths)
+{
+    // As the notice of missing data does: in the read area, without a dialog
+    // that would hold up a sequence.
+    m_window.readArea().setText(Repeater::unplayableNotice(paths));
+}
+
 QString RecorderBinder::caption() const
 {
     return m_window.windowTitle();

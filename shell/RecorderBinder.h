@@ -78,6 +78,7 @@ private:
     void yieldToEvents() override;
     void showSaveFailure(const QString &target, const QString &kept) override;
     void showRecordFailure() override;
+    void showUnplayable(const QStringList &paths) override;
 
     // TitleHost
     QString caption() const override;

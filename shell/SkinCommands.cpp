@@ -1,5 +1,6 @@
 #include "shell/SkinCommands.h"
 
+#include "shell/AccessibleActions.h"
 #include "ui/DesktopServicesLauncher.h"
 #include "ui/frmSkin.h"
 
@@ -24,10 +25,9 @@ SkinCommands::SkinCommands(QWidget *form, Lindora11 &module, QString programDir,
         help->setAccessibleName(help->text());
         connect(help, &QAbstractButton::clicked, this, [this] { OpenHelpPage(*m_launcher, m_programDir); });
     }
-    m_volume = form->findChild<QWidget *>(QStringLiteral("Image1"));
-    if (m_volume) {
-        m_volume->setAccessibleName(m_volume->toolTip());
-        m_volume->installEventFilter(this);
+    if (auto *volume = form->findChild<ClickableLabel *>(QStringLiteral("Image1"))) {
+        volume->setAccessibleName(volume->toolTip());
+        connect(volume, &ClickableLabel::clicked, this, [this] { StartVolumeControl(*m_launcher); });
     }
     m_download = form->findChild<QWidget *>(QStringLiteral("Image3"));
     if (m_download) {
@@ -56,17 +56,7 @@ void SkinCommands::closeAnimation()
 bool SkinCommands::eventFilter(QObject *watched, QEvent *event)
 {
     const auto leftButton = [event] { return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton; };
-    if (watched == m_volume) {
-        // A click: pressed and released over the loudspeaker.
-        if (event->type() == QEvent::MouseButtonPress && leftButton()) {
-            m_volumePressed = true;
-        } else if (event->type() == QEvent::MouseButtonRelease && leftButton() && m_volumePressed) {
-            m_volumePressed = false;
-            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-            if (m_volume->rect().contains(at))
-                StartVolumeControl(*m_launcher);
-        }
-    } else if (watched == m_download && event->type() == QEvent::MouseButtonDblClick && leftButton()) {
+    if (watched == m_download && event->type() == QEvent::MouseButtonDblClick && leftButton()) {
         OpenDownloadPage(*m_launcher);
     }
     return QObject::eventFilter(watched, event);

@@ -40,8 +40,6 @@ private:
     QString m_programDir;
     std::unique_ptr<DesktopLauncher> m_ownLauncher;
     DesktopLauncher *m_launcher;
-    QWidget *m_volume = nullptr;
     QWidget *m_download = nullptr;
-    bool m_volumePressed = false;
     std::unique_ptr<frmSkin> m_skin;
 };
