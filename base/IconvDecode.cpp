@@ -8,27 +8,22 @@ void appendIconvDecoded(iconv_t converter, QByteArrayView bytes, QString &out)
     char *ip = const_cast<char *>(bytes.data());
     size_t il = size_t(bytes.size());
     char16_t buf[2048];
-    // Some code pages (1255, 1258) hold a letter back until they know whether
-    // an accent follows; it is let out at the end of the bytes and before a
-    // byte that does not decode.
-    auto flush = [&] {
-        char *op = reinterpret_cast<char *>(buf);
-        size_t ol = sizeof buf;
-        iconv(converter, nullptr, nullptr, &op, &ol);
-        out.append(QStringView(buf, reinterpret_cast<char16_t *>(op) - buf));
-    };
     while (il > 0) {
         char *op = reinterpret_cast<char *>(buf);
         size_t ol = sizeof buf;
         const size_t r = iconv(converter, &ip, &il, &op, &ol);
         out.append(QStringView(buf, reinterpret_cast<char16_t *>(op) - buf));
         if (r == size_t(-1) && errno != E2BIG) {
-            flush();
             out.append(QChar::ReplacementCharacter);
             ++ip;
             --il;
             iconv(converter, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    flush();
+    // Some converters (Vietnamese, Hebrew) hold back the last character in
+    // case a combining mark follows; a call without input hands it over.
+    char *op = reinterpret_cast<char *>(buf);
+    size_t ol = sizeof buf;
+    iconv(converter, nullptr, nullptr, &op, &ol);
+    out.append(QStringView(buf, reinterpret_cast<char16_t *>(op) - buf));
 }

@@ -1,6 +1,6 @@
 #include "ModalWatch.h"
 #include "FakeSpeech.h"
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "shell/Lindora1.h"
 #include "shell/Main.h"
 #include "shell/SkinCommands.h"

@@ -20,8 +20,8 @@ namespace {
 struct CountingDocumentDialogs : DocumentDialogs
 {
     int fonts = 0;
-    bool ShowOpen(QWidget *, CommonDialog &) override { return false; }
-    bool ShowSave(QWidget *, CommonDialog &) override { return false; }
+    bool ShowOpen(CommonDialog &) override { return false; }
+    bool ShowSave(CommonDialog &) override { return false; }
     bool ShowFont(QWidget *, const FontDialogRequest &, FontChoice &) override
     {
         ++fonts;
