@@ -64,10 +64,9 @@ void Repeater::RemoveEntry()
 
 QString Repeater::unplayableNotice(const QStringList &paths)
 {
-    QString notice = QStringLiteral("无法播放以下文件（文件已损坏，或不是可以播放的 wav、mp3、mid 文件）：\r\n"
-                                    "(These files cannot be played: they are damaged, or not playable wav, mp3 "
-                                    "or MIDI files.)\r\n");
+    QString notice = QStringLiteral("无法播放（文件已损坏，或不是可以播放的 wav、mp3、mid 文件）：");
     for (const QString &path : paths)
         notice += QStringLiteral("\r\n    ") + QDir::toNativeSeparators(path);
-    return notice;
+    return notice + QStringLiteral("\r\n(These files cannot be played: they are damaged, or not playable wav, mp3 "
+                                   "or MIDI files.)");
 }

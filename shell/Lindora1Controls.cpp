@@ -69,10 +69,12 @@ QRadioButton *option(QWidget *parent, const char *name, const QString &caption, 
     o->setText(caption);
     o->setFont(designFont(SongTi, 9));
     // An option button is opaque and keeps a background colour of its own,
-    // which a panel colour reaches only where the panel command gives it.
+    // and the text colour that goes with it, which a panel colour reaches
+    // only where the panel command gives it.
     o->setAutoFillBackground(true);
     QPalette p = o->palette();
     p.setColor(o->backgroundRole(), p.color(QPalette::Window));
+    p.setColor(o->foregroundRole(), p.color(QPalette::WindowText));
     o->setPalette(p);
     return o;
 }

@@ -270,6 +270,13 @@ private slots:
             auto *option = window.findChild<QRadioButton *>(name);
             QVERIFY2(contrast(option->palette().color(option->foregroundRole()), panel) >= 4.5, name);
         }
+        // The reading options keep their own background, and their own text
+        // colour with it.
+        for (const char *name : {"Option4", "Option5"}) {
+            auto *option = window.findChild<QRadioButton *>(name);
+            QVERIFY2(contrast(option->palette().color(option->foregroundRole()),
+                              option->palette().color(option->backgroundRole())) >= 4.5, name);
+        }
         auto *rec = window.findChild<QLabel *>("Label7");
         QCOMPARE(rec->palette().color(rec->foregroundRole()), QColor(Qt::red));
     }
