@@ -4,6 +4,7 @@
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
+#include "shell/LevelBinder.h"
 #include "shell/ToolTipText.h"
 #include "shell/CaretBlink.h"
 #include "shell/MissingDataNotice.h"
@@ -139,6 +140,7 @@ void Lindora1::bindHandlers()
     m_splitter->installEventFilter(this);
 
     m_skin = new SkinCommands(this, m_module, m_services.folders.programDir, m_services.launcher);
+    new LevelBinder(LevelBinder::buildControls(this), m_edit, m_read, [this] { return m_dictionary.dataFile(); }, this);
 }
 
 void Lindora1::speedChanged(int value)
@@ -182,7 +184,7 @@ bool Lindora1::eventFilter(QObject *watched, QEvent *event)
             if (tip.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), wrappedToolTip(tip),
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), shownToolTip(tip),
                                    m_edit->viewport());
             return true;
         }
@@ -274,14 +276,23 @@ void Lindora1::showReadingFailure(const QString &message)
     box.exec();
 }
 
-void Lindora1::setEditToolTip(const QString &text)
+void Lindora1::setEditToolTip(const QString &text, const QString &card)
 {
     m_edit->setToolTip(text);
+    m_editCard = card;
+    m_editCardText = text;
     // The pointer rests over the edit area: the new text shows at once.
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(m_pointerGlobal, wrappedToolTip(text), m_edit->viewport());
+        QToolTip::showText(m_pointerGlobal, shownToolTip(text), m_edit->viewport());
+}
+
+QString Lindora1::shownToolTip(const QString &text) const
+{
+    // The edit area's tooltip holds the meaning alone; the word card shown
+    // for it adds a line under it.
+    return !m_editCard.isEmpty() && text == m_editCardText ? m_editCard : wrappedToolTip(text);
 }
 
 void Lindora1::letEventsRun()

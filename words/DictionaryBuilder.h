@@ -9,7 +9,10 @@
 // senses first, an inflected form without a meaning of its own explained by
 // its base word's senses with the form's note in full-width brackets.
 // Headwords with neither a translation nor a known base word are left out.
-// The phonetic, exam tags, frequency ranks and inflections are kept beside it.
+// The phonetic, exam tags, frequency ranks and inflections are kept beside it:
+// the phonetic in textbook IPA (see words/Phonetic.h), the source's own in
+// phonetic_raw. The table "levels" gives each word its exam level (see
+// words/LevelTableBuilder.h).
 //
 // Returns the number of entries written, or -1 when the CSV cannot be read or
 // the database cannot be written (then no partial file is left at outPath).
