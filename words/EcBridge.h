@@ -24,7 +24,7 @@ public:
     EcBridge &operator=(const EcBridge &) = delete;
 
     // The version of the data file's layout that this program reads.
-    static constexpr int FormatVersion = 2;
+    static constexpr int FormatVersion = 3;
 
     void setDataFile(const QString &path);
     QString dataFile() const { return m_path; }
