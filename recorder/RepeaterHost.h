@@ -66,4 +66,11 @@ public:
 
     // Recording could not start: no sound input could be opened.
     virtual void showRecordFailure() = 0;
+
+    // Recording could not start: the temporary folder is missing or cannot
+    // be used (message says which).
+    virtual void showRecordFolderFailure(const QString &message) = 0;
+
+    // A take left from an earlier run was kept under path.
+    virtual void showTakeKept(const QString &path) = 0;
 };
