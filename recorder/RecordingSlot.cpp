@@ -155,7 +155,9 @@ void RecordingSlot::removeOwnFolder()
 
 QString RecordingSlot::problemMessage(Problem problem, const QString &temporaryFolder)
 {
-    const QString where = QDir::toNativeSeparators(temporaryFolder);
+    // A missing folder has no canonical path: the place asked for is named.
+    const QString where = QDir::toNativeSeparators(
+        temporaryFolder.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporaryFolder);
     switch (problem) {
     case Problem::None:
         return {};

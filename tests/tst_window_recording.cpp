@@ -536,6 +536,7 @@ private slots:
         answer.stop();
         QVERIFY2(told.startsWith("RecordFolderFailure: "), qPrintable(told));
         QVERIFY(told.contains(QStringLiteral("临时文件夹")));
+        QVERIFY2(told.contains(temp), qPrintable(told)); // the folder is named
         QVERIFY(!told.contains(QStringLiteral("麦克风")));
         QVERIFY(w.device().mode() != MediaDevice::ModeRecording);
     }
