@@ -155,9 +155,7 @@ void RecordingSlot::removeOwnFolder()
 
 QString RecordingSlot::problemMessage(Problem problem, const QString &temporaryFolder)
 {
-    // A missing folder has no canonical path: the place asked for is named.
-    const QString where = QDir::toNativeSeparators(
-        temporaryFolder.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporaryFolder);
+    const QString where = QDir::toNativeSeparators(temporaryFolder);
     switch (problem) {
     case Problem::None:
         return {};

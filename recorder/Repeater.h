@@ -116,6 +116,7 @@ private:
     RepeaterHost &m_host;
     CommonDialog m_dialog;
     RecordingSlot m_slot;
+    QString m_temporaryFolder; // as the learner's settings name it
     bool m_takeRunning = false; // Record started a take that has not ended
     bool m_unsavedTake = false; // this copy's file holds a take not saved
 };

@@ -40,6 +40,9 @@ void Repeater::load()
 {
     m_device.setUpdateIntervalMs(0);
     m_device.setDispatchId39(1);
+    // A temporary folder that is missing has no path of its own: the one
+    // asked for is kept to name it.
+    m_temporaryFolder = m_fields.Text11.isEmpty() ? qEnvironmentVariable("TMPDIR") : m_fields.Text11;
     if (m_slot.claim(m_fields.Text11) == RecordingSlot::Problem::None)
         WriteDemoWave(templatePath());
 }
@@ -238,7 +241,7 @@ void Repeater::Record()
     // to record: the learner is told so, not that the microphone is missing.
     if (m_slot.problem() != RecordingSlot::Problem::None
         && m_slot.claim(m_fields.Text11) != RecordingSlot::Problem::None) {
-        m_host.showRecordFolderFailure(RecordingSlot::problemMessage(m_slot.problem(), m_fields.Text11));
+        m_host.showRecordFolderFailure(RecordingSlot::problemMessage(m_slot.problem(), m_temporaryFolder));
         return;
     }
     const QString wave = templatePath();
@@ -252,7 +255,7 @@ void Repeater::Record()
     // Every recording starts from a fresh copy of the template.
     if (!WriteDemoWave(wave)) {
         m_host.showRecordFolderFailure(
-            RecordingSlot::problemMessage(RecordingSlot::Problem::UnusableTemporaryFolder, m_fields.Text11));
+            RecordingSlot::problemMessage(RecordingSlot::Problem::UnusableTemporaryFolder, m_temporaryFolder));
         return;
     }
     m_unsavedTake = false;
