@@ -3,6 +3,7 @@
 #include "audio/AudioCapture.h"
 #include "audio/AudioDecoder.h"
 #include "audio/MusicOutput.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,8 +240,7 @@ bool MediaDevice::save()
     m_music.reset();
     const QString target = m_fileName.isEmpty() ? m_openPath : m_fileName;
     if (ok && QFileInfo(target).absoluteFilePath() != QFileInfo(m_openPath).absoluteFilePath()) {
-        QFile::remove(target);
-        ok = QFile::copy(m_openPath, target);
+        ok = SafeFile::copy(m_openPath, target);
     }
     openRecordedForPlay();
     return ok;

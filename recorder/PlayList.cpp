@@ -13,6 +13,7 @@ bool Repeater::idle() const
 
 void Repeater::AddFile()
 {
+    endTake();
     m_device.setUpdateIntervalMs(0);
     m_host.haltReading();
     m_host.selectPlayMode(PlayMode::Once);
@@ -39,6 +40,7 @@ void Repeater::AddFile()
 
 void Repeater::ReadyPlayer()
 {
+    endTake();
     m_device.setUpdateIntervalMs(0);
     m_device.setCommand(QStringLiteral("Stop"));
     m_device.setCommand(QStringLiteral("Close"));

@@ -5,6 +5,7 @@
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
 #include "shell/LevelBinder.h"
+#include "shell/Main.h"
 #include "shell/ToolTipText.h"
 #include "shell/CaretBlink.h"
 #include "shell/MissingDataNotice.h"
@@ -291,9 +292,8 @@ void Lindora1::load()
     m_fields.Text4 = SystemDirectory().value_or(QString());
     QCoreApplication::processEvents();
     m_c.RichTextBox1->setFont(designFont(Arial, 16, false));
-    // Music and Textfile, and the recording template.
+    // Music and Textfile, and this copy's recording file with the template.
     m_services.folders.createWorkFolders();
-    WriteDemoWave(m_fields.Text11 + QStringLiteral("/domo.wav"));
     QCoreApplication::processEvents();
     m_recorder->load();
     m_c.Image3->show();
@@ -333,11 +333,17 @@ void Lindora1::ReadUserName()
 
 void Lindora1::mediaCommand(const QString &command)
 {
-    m_recorder->device().setCommand(command);
+    m_recorder->mediaCommand(command);
 }
 
 void Lindora1::closeEvent(QCloseEvent *event)
 {
+    // An unsaved take is asked about; when the system ends the program, it
+    // stays in its file and the next start offers it.
+    if (!terminateRequested() && !m_recorder->mayClose()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     shutdown();
     emit closed();

@@ -142,6 +142,8 @@ void ReadingEngine::StopAll()
 
 void ReadingEngine::ClearAreas()
 {
+    // A translation run would go on writing into the cleared area.
+    m_host.stopTranslation();
     m_timer5->stop();
     m_timer6->stop();
     if (m_speech)

@@ -4,6 +4,9 @@
 #include "shell/Form1.h"
 #include "shell/Lindora1.h"
 #include "shell/Main.h"
+#include "shell/RecorderBinder.h"
+#include "recorder/RecordingSlot.h"
+#include "recorder/Repeater.h"
 #include "audio/AudioOutput.h"
 #include "words/DictionaryBuilder.h"
 #include "WindowServices.h"
@@ -76,7 +79,10 @@ private slots:
         for (int n : {4, 5, 6, 8, 9})
             QVERIFY2(!window->timer(n)->isActive(), qPrintable(QString::number(n)));
 
-        const QByteArray wave = readFile(m_temp + "/domo.wav");
+        // The recording template, in this copy's own private folder.
+        const QString own = window->recorder().repeater().templatePath();
+        QVERIFY2(own.startsWith(RecordingSlot::privateFolder(m_temp) + "/"), qPrintable(own));
+        const QByteArray wave = readFile(own);
         QCOMPARE(wave.size(), 59144);
         QCOMPARE(wave, demoWaveBytes());
         window->close();
@@ -111,10 +117,10 @@ private slots:
         QCOMPARE(w.right(2), QByteArray(2, '\0'));
     }
 
-    void later_start_keeps_folders_and_rewrites_template()
+    void later_start_keeps_folders_and_what_is_not_its_own()
     {
-        // Something of the learner's in the folders, and a template that a
-        // recording made longer and then damaged at its start.
+        // Something of the learner's in the folders, and a recording file of
+        // the shared name in the temporary folder, which is not this copy's.
         QFile mine(m_program + "/Music/mine.wav");
         QVERIFY(mine.open(QIODevice::WriteOnly));
         mine.write("keep me");
@@ -126,10 +132,8 @@ private slots:
 
         auto window = Main(m_module, services());
         QCOMPARE(readFile(m_program + "/Music/mine.wav"), QByteArray("keep me"));
-        const QByteArray after = readFile(m_temp + "/domo.wav");
-        QCOMPARE(after.size(), 80000);          // not shortened
-        QCOMPARE(after.left(59144), demoWaveBytes());
-        QCOMPARE(after.mid(59144), QByteArray(80000 - 59144, 'x'));
+        QCOMPARE(readFile(m_temp + "/domo.wav"), QByteArray(80000, 'x'));
+        QCOMPARE(readFile(window->recorder().repeater().templatePath()), demoWaveBytes());
         window->close();
     }
 
@@ -189,10 +193,11 @@ private slots:
         QFile foreign(m_temp + "/someone-else.tmp");
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.close();
-        QString own;
+        QString own, wave;
         {
             auto window = Main(m_module, services());
             own = window->ownTempFiles().create(window->fields().Text11);
+            wave = window->recorder().repeater().templatePath();
             QVERIFY(!own.isEmpty());
             QVERIFY(own.endsWith(".tmp"));
             QVERIFY(QFile::exists(own));
@@ -200,7 +205,9 @@ private slots:
         }
         QVERIFY(!QFile::exists(own));
         QVERIFY(QFile::exists(m_temp + "/someone-else.tmp"));
-        QVERIFY(QFile::exists(m_temp + "/domo.wav"));
+        // Nothing was recorded: this copy's recording folder goes too.
+        QVERIFY(!wave.isEmpty());
+        QVERIFY(!QFile::exists(wave));
     }
 
     void controls_at_design_places()
