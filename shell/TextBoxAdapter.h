@@ -27,6 +27,7 @@ public:
     QString lineAt(qint64 position, qint64 *lineStart) const override;
     void appendText(const QString &text) override;
     qint64 charFromPoint(QPoint pixel) const override;
+    void setWordMark(qint64 start, qint64 length) override;
 
     // Conversions between the two kinds of position.
     qint64 toCrLf(int qtPosition) const;
