@@ -7,6 +7,7 @@
 #include "base/StateFields.h"
 #include "base/Layout.h"
 #include "shell/AppearanceCommands.h"
+#include "shell/Lindora1Controls.h"
 #include "shell/TextBoxAdapter.h"
 #include "speech/ReadingEngine.h"
 #include "words/EcBridge.h"
@@ -34,6 +35,7 @@ class SkinCommands;
 class SpeechControl;
 class DesktopLauncher;
 class TranslationBinder;
+class WordFollowBinder;
 
 // What the main window is handed by the program's entry routine: the engines
 // it drives and the places it works in. Tests hand it their own folders.
@@ -80,10 +82,12 @@ public:
     DocumentCommands &documents();
     const Lindora1Services &services() const { return m_services; }
 
-    QTimer *timer(int number) const;
+    // The controls, menus and timers, each under its own name.
+    const Lindora1Controls &controls() const { return m_c; }
+    QTimer *timer(int number) const { return m_c.timer(number); }
 
     // The program's title, used as the caption of its message boxes.
-    static QString programTitle() { return QStringLiteral("Lindora"); }
+    static QString programTitle() { return Lindora11::programTitle(); }
 
     void ReadUserName();
 
@@ -103,8 +107,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildMenus();
-    void buildTimers();
     void bindHandlers();
     void applyPlaces(const RightAreaPlaces &places);
     void shutdown();
@@ -131,13 +133,7 @@ private:
     Lindora11 &m_module;
     Lindora1Services m_services;
     StateFields m_fields;
-    QPlainTextEdit *m_edit;
-    QPlainTextEdit *m_read;
-    // Controls that mouse moves and timer ticks read, found once by name.
-    QScrollBar *m_speedBar = nullptr;
-    QAbstractButton *m_female = nullptr;
-    QWidget *m_splitter = nullptr;
-    QWidget *m_underEdit = nullptr;
+    Lindora1Controls m_c;
     TextBoxAdapter m_editArea;
     TextBoxAdapter m_readArea;
     DocumentBox m_RichTextBox2;
@@ -148,6 +144,7 @@ private:
     std::unique_ptr<PointAndTranslate> m_pointing;
     std::unique_ptr<RecorderBinder> m_recorder;
     std::unique_ptr<TranslationBinder> m_translation;
+    std::unique_ptr<WordFollowBinder> m_wordFollow;
     DocumentBinder *m_documents = nullptr; // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;

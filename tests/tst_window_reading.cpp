@@ -95,6 +95,54 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
 
+    static QString tinted(QPlainTextEdit *box)
+    {
+        QStringList words;
+        for (const QTextEdit::ExtraSelection &s : box->extraSelections())
+            if (s.cursor.hasSelection())
+                words << s.cursor.selectedText();
+        return words.join(u'|');
+    }
+
+    // The word being heard is tinted in both areas while the walk's selection
+    // stays on the line; stop takes the tint away, and the panel menu's
+    // switch turns it off.
+    void spoken_word_is_tinted()
+    {
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", m_root.filePath("follow.raw").toLocal8Bit());
+        qputenv("SDL_DISKAUDIODELAY", "12"); // about a real device's pace
+        AudioOutput audio(60s);
+        FliteSpeech speech(&audio);
+        Lindora1 window(m_module, services(&speech));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *edit = child<QPlainTextEdit>(window, "RichTextBox1");
+        auto *read = child<QPlainTextEdit>(window, "Text6");
+        auto *follow = child<QAction>(window, "FollowWords");
+        QVERIFY(follow && follow->isChecked());
+        edit->setPlainText(QStringLiteral("Hello.\n你好 the quick brown fox jumps over the lazy dog."));
+        QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(tinted(read), QStringLiteral("fox"), 30000);
+        QCOMPARE(tinted(edit), QStringLiteral("fox"));
+        QCOMPARE(window.editArea().selectedText(), QStringLiteral("你好 the quick brown fox jumps over the lazy dog."));
+        QTest::mouseClick(child<QPushButton>(window, "Command4"), Qt::LeftButton);
+        QCOMPARE(tinted(read), QString());
+        QCOMPARE(tinted(edit), QString());
+
+        follow->trigger();
+        QVERIFY(!follow->isChecked());
+        QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(read->toPlainText().contains(QStringLiteral("fox")), 30000);
+        QTest::qWait(1500);
+        QCOMPARE(tinted(read), QString());
+        QCOMPARE(tinted(edit), QString());
+        QTest::mouseClick(child<QPushButton>(window, "Command4"), Qt::LeftButton);
+        follow->trigger(); // the choice is kept between runs: leave it as it was
+        qputenv("SDL_DISKAUDIODELAY", "0");
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
     void typing_echo_speaks_without_swallowing()
     {
         FakeSpeech speech;
