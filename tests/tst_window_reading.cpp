@@ -46,6 +46,7 @@ private slots:
         QVERIFY(m_root.isValid());
         qputenv("TMPDIR", m_root.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_root.filePath("data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_root.filePath("config").toLocal8Bit());
     }
 
     void reading_with_real_speech()
@@ -125,7 +126,9 @@ private slots:
         QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(tinted(read), QStringLiteral("fox"), 30000);
         QCOMPARE(tinted(edit), QStringLiteral("fox"));
-        QCOMPARE(window.editArea().selectedText(), QStringLiteral("你好 the quick brown fox jumps over the lazy dog."));
+        // The walk has come to the end of its pass and selected the whole
+        // text again; the tint left that selection as it was.
+        QCOMPARE(window.editArea().selLength(), window.editArea().length());
         QTest::mouseClick(child<QPushButton>(window, "Command4"), Qt::LeftButton);
         QCOMPARE(tinted(read), QString());
         QCOMPARE(tinted(edit), QString());
