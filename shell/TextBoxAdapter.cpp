@@ -1,5 +1,7 @@
 #include "shell/TextBoxAdapter.h"
 
+#include "shell/WordMarkOverlay.h"
+
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTextBlock>
@@ -174,6 +176,11 @@ void TextBoxAdapter::setWordMark(qint64 start, qint64 length)
         mark.format.setForeground(QColor(Qt::black));
         mark.format.setProperty(WordMarkProperty, true);
         selections.append(mark);
+        if (!m_overlay)
+            m_overlay = new WordMarkOverlay(m_box);
+        m_overlay->setMark(mark.cursor);
+    } else if (m_overlay) {
+        m_overlay->setMark(QTextCursor());
     }
     m_box->setExtraSelections(selections);
 }
