@@ -26,6 +26,8 @@ void StringTextArea::setText(const QString &text)
     m_text = toCrLf(text);
     m_selStart = 0;
     m_selLength = 0;
+    m_markStart = 0;
+    m_markLength = 0;
 }
 
 void StringTextArea::setSelection(qint64 start, qint64 length)
@@ -33,6 +35,13 @@ void StringTextArea::setSelection(qint64 start, qint64 length)
     const qint64 size = m_text.size();
     m_selStart = std::clamp<qint64>(start, 0, size);
     m_selLength = std::clamp<qint64>(length, 0, size - m_selStart);
+}
+
+void StringTextArea::setWordMark(qint64 start, qint64 length)
+{
+    const qint64 size = m_text.size();
+    m_markStart = length > 0 ? std::clamp<qint64>(start, 0, size) : 0;
+    m_markLength = length > 0 ? std::clamp<qint64>(length, 0, size - m_markStart) : 0;
 }
 
 QString StringTextArea::lineFrom(qint64 start, qint64 maxLength) const

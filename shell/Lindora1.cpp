@@ -13,6 +13,7 @@
 #include "recorder/MediaDevice.h"
 #include "shell/SkinCommands.h"
 #include "shell/TranslationBinder.h"
+#include "shell/WordFollowBinder.h"
 #include "shell/TransportBar.h"
 #include "ui/Command.h"
 #include "speech/SpeechControl.h"
@@ -105,6 +106,8 @@ void Lindora1::bindHandlers()
         m_reading.get(), mediaCommand, m_services.documentDialogs,
         DocumentCommands::Parts{speech, &m_fields, &m_editArea, &m_RichTextBox2, &m_module.TitleLines, c.Timer4,
                                 c.Timer5, c.Timer6, m_services.folders.textfileDir()}});
+    m_wordFollow = std::make_unique<WordFollowBinder>(speech, *m_reading, m_editArea, m_readArea, c.RichTextBox1,
+                                                      c.cotrol);
 
     // Key presses and mouse releases of the text areas, and the splitter's drag.
     m_c.RichTextBox1->installEventFilter(this);

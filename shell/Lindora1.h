@@ -35,6 +35,7 @@ class SkinCommands;
 class SpeechControl;
 class DesktopLauncher;
 class TranslationBinder;
+class WordFollowBinder;
 
 // What the main window is handed by the program's entry routine: the engines
 // it drives and the places it works in. Tests hand it their own folders.
@@ -144,6 +145,7 @@ private:
     std::unique_ptr<PointAndTranslate> m_pointing;
     std::unique_ptr<RecorderBinder> m_recorder;
     std::unique_ptr<TranslationBinder> m_translation;
+    std::unique_ptr<WordFollowBinder> m_wordFollow;
     DocumentBinder *m_documents = nullptr; // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     QString m_editCard;     // the word card shown for the edit area's tooltip m_editCardText

@@ -1,6 +1,9 @@
 #include "shell/TextBoxAdapter.h"
 
+#include "shell/WordMarkOverlay.h"
+
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -8,6 +11,9 @@
 #include <algorithm>
 
 namespace {
+// Marks the word tint among the box's extra selections, so that others stay.
+constexpr int WordMarkProperty = QTextFormat::UserProperty + 1;
+
 // Qt's own text for a stretch: paragraph separators become CR LF.
 QString qtToCrLf(const QString &s)
 {
@@ -153,4 +159,28 @@ qint64 TextBoxAdapter::charFromPoint(QPoint pixel) const
             --position;
     }
     return toCrLf(position);
+}
+
+void TextBoxAdapter::setWordMark(qint64 start, qint64 length)
+{
+    QList<QTextEdit::ExtraSelection> selections = m_box->extraSelections();
+    selections.removeIf([](const QTextEdit::ExtraSelection &s) { return s.format.hasProperty(WordMarkProperty); });
+    if (length > 0 && start >= 0 && start < this->length()) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(m_box->document());
+        mark.cursor.setPosition(fromCrLf(start));
+        mark.cursor.setPosition(fromCrLf(start + length), QTextCursor::KeepAnchor);
+        // A warm tint behind the letters: the line's selection colours stay
+        // readable around it.
+        mark.format.setBackground(QColor(0xff, 0xd8, 0x4d));
+        mark.format.setForeground(QColor(Qt::black));
+        mark.format.setProperty(WordMarkProperty, true);
+        selections.append(mark);
+        if (!m_overlay)
+            m_overlay = new WordMarkOverlay(m_box);
+        m_overlay->setMark(mark.cursor);
+    } else if (m_overlay) {
+        m_overlay->setMark(QTextCursor());
+    }
+    m_box->setExtraSelections(selections);
 }
