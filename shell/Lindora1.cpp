@@ -1,6 +1,10 @@
 #include "shell/Lindora1.h"
 
+#include "shell/DictationBinder.h"
 #include "shell/DocumentBinder.h"
+#include "shell/PracticeButtons.h"
+#include "shell/EditAreaMenu.h"
+#include "shell/WordBookBinder.h"
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
@@ -139,6 +143,31 @@ void Lindora1::bindHandlers()
     m_splitter->installEventFilter(this);
 
     m_skin = new SkinCommands(this, m_module, m_services.folders.programDir, m_services.launcher);
+    bindPractice();
+}
+
+void Lindora1::bindPractice()
+{
+    auto *menu = new EditAreaMenu(m_edit, m_editArea, this);
+    WordBookParts words;
+    words.window = this;
+    words.edit = m_edit;
+    words.editArea = &m_editArea;
+    words.pointing = m_pointing.get();
+    words.menu = menu;
+    words.lesson = [this] { return documents().CommonDialog1().FileName; };
+    words.tell = [this](const QString &text) { m_readArea.appendText(text + QStringLiteral("\r\n")); };
+    m_wordBook = new WordBookBinder(std::move(words), this);
+    DictationParts dictation;
+    dictation.window = this;
+    dictation.editArea = &m_editArea;
+    dictation.speech = m_services.TextToSpeech1;
+    dictation.speed = [this] { return m_speedBar->value(); };
+    dictation.female = [this] { return m_female->isChecked(); };
+    dictation.wordBook = m_wordBook;
+    dictation.menu = menu;
+    auto *dictate = new DictationBinder(std::move(dictation), this);
+    bindPracticeButtons(this, [this] { m_wordBook->showWindow(); }, [this, dictate] { dictate->startAt(m_editArea.selStart()); });
 }
 
 void Lindora1::speedChanged(int value)
@@ -336,6 +365,7 @@ void Lindora1::load()
     // The player watch and the title rotation work from here on.
     m_recorder->startTicks();
     tellMissingData(*this);
+    m_wordBook->open(m_fields.Text4.isEmpty() ? std::nullopt : std::optional<QString>(m_fields.Text4));
 }
 
 void Lindora1::ReadUserName()

@@ -19,7 +19,9 @@
 #include <memory>
 #include <optional>
 
+class DictationBinder;
 class DocumentBinder;
+class EditAreaMenu;
 class DocumentCommands;
 class DocumentDialogs;
 class QAbstractButton;
@@ -34,6 +36,7 @@ class SkinCommands;
 class SpeechControl;
 class DesktopLauncher;
 class TranslationBinder;
+class WordBookBinder;
 
 // What the main window is handed by the program's entry routine: the engines
 // it drives and the places it works in. Tests hand it their own folders.
@@ -106,6 +109,7 @@ private:
     void buildMenus();
     void buildTimers();
     void bindHandlers();
+    void bindPractice();
     void applyPlaces(const RightAreaPlaces &places);
     void shutdown();
 
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<RecorderBinder> m_recorder;
     std::unique_ptr<TranslationBinder> m_translation;
     DocumentBinder *m_documents = nullptr; // a child of the window
+    WordBookBinder *m_wordBook = nullptr;  // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     RightAreaPlaces m_places;
     SkinCommands *m_skin = nullptr; // a child of the window

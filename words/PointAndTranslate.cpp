@@ -38,13 +38,43 @@ bool PointAndTranslate::chooseSpeaker()
     return m_speech->lastError().isEmpty();
 }
 
+void PointAndTranslate::heard(const QString &word, const QString &lookedUp, const QString &meaning, qint64 position)
+{
+    if (m_heard)
+        m_heard(HeardWord{word, lookedUp, meaning, position});
+}
+
+QString PointAndTranslate::meaningOf(const QString &word, QString *lookedUp)
+{
+    const QString bare = bareWord(word);
+    for (const QString &w : {word, bare}) {
+        if (w.isEmpty())
+            continue;
+        if (lookedUp)
+            *lookedUp = w;
+        m_dictionary.setWord(w);
+        if (m_dictionary.Lookup())
+            return m_dictionary.Meaning();
+        if (w != m_glossary.GlossaryWord) {
+            m_glossary.GlossaryWord = w.toLower();
+            m_glossary.c2e();
+        }
+        if (m_glossary.GlossaryMeaning != m_glossary.GlossaryWord)
+            return m_glossary.GlossaryMeaning;
+    }
+    if (lookedUp)
+        *lookedUp = bare.isEmpty() ? word : bare;
+    return {};
+}
+
 void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
 {
     // A word is not looked up while speech is still sounding.
     if (m_speech && m_speech->IsSpeaking())
         return;
     // The word under the pointer, without surrounding blanks.
-    const QString w = trimSpaces(GetWord(editArea, CharFromPoint(editArea, pixel)));
+    const qint64 at = CharFromPoint(editArea, pixel);
+    const QString w = trimSpaces(GetWord(editArea, at));
     // Nothing to explain: the tooltip goes away.
     if (w.isEmpty()) {
         m_host.setEditToolTip(QString());
@@ -57,8 +87,10 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     m_dictionary.setWord(w);
     if (m_dictionary.Lookup()) {
         m_host.setEditToolTip(w + u' ' + m_dictionary.Meaning());
-        if (chooseSpeaker())
+        if (chooseSpeaker()) {
             m_speech->Speak(w);
+            heard(w, w, m_dictionary.Meaning(), at);
+        }
         return;
     }
     // Then the glossary. It is read again unless the last lookup was this very
@@ -78,6 +110,7 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
             return;
         m_host.letEventsRun();
         m_speech->Speak(w);
+        heard(w, w, m_glossary.GlossaryMeaning, at);
         return;
     }
     // Known to neither as the word rules cut it: one more try without the
@@ -96,13 +129,17 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
         }
         if (!meaning.isEmpty()) {
             m_host.setEditToolTip(w + QStringLiteral(" → ") + bare + u' ' + meaning);
-            if (chooseSpeaker())
+            if (chooseSpeaker()) {
                 m_speech->Speak(w);
+                heard(w, bare, meaning, at);
+            }
             return;
         }
     }
     // Known to neither: the not-found hint, and the word is still spoken.
     m_host.setEditToolTip(notFoundText(w));
-    if (chooseSpeaker())
+    if (chooseSpeaker()) {
         m_speech->Speak(w);
+        heard(w, bare.isEmpty() ? w : bare, QString(), at);
+    }
 }
