@@ -4,6 +4,9 @@
 #include "shell/DocumentBinder.h"
 #include "shell/PracticeButtons.h"
 #include "shell/EditAreaMenu.h"
+#include "shell/LineAudioBinder.h"
+#include "recorder/Repeater.h"
+#include "speech/FliteSpeech.h"
 #include "shell/WordBookBinder.h"
 #include "shell/Fonts.h"
 #include "shell/Form1.h"
@@ -167,6 +170,17 @@ void Lindora1::bindPractice()
     dictation.wordBook = m_wordBook;
     dictation.menu = menu;
     auto *dictate = new DictationBinder(std::move(dictation), this);
+    LineAudioParts lines;
+    lines.window = this;
+    lines.recorderFrame = findChild<QWidget *>(QStringLiteral("Frame1"));
+    lines.editArea = &m_editArea;
+    lines.speech = dynamic_cast<SpeechRenderer *>(m_services.TextToSpeech1);
+    lines.musicDir = m_services.folders.musicDir();
+    lines.speed = [this] { return m_speedBar->value(); };
+    lines.female = [this] { return m_female->isChecked(); };
+    lines.addToPlayList = [this](const QString &path) { m_recorder->repeater().AddMadeFile(path); };
+    lines.menu = menu;
+    new LineAudioBinder(std::move(lines), this);
     bindPracticeButtons(this, [this] { m_wordBook->showWindow(); }, [this, dictate] { dictate->startAt(m_editArea.selStart()); });
 }
 

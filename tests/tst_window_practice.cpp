@@ -1,6 +1,9 @@
 #include "FakeSpeech.h"
 #include "WindowServices.h"
+#include "audio/AudioOutput.h"
 #include "shell/DictationBinder.h"
+#include "shell/LineAudioBinder.h"
+#include "speech/FliteSpeech.h"
 #include "shell/DictationWindow.h"
 #include "shell/EditAreaMenu.h"
 #include "shell/Lindora1.h"
@@ -45,7 +48,7 @@ class TestWindowPractice : public QObject
         QApplication::sendEvent(edit->viewport(), &move);
     }
 
-    std::unique_ptr<Lindora1> openWindow(FakeSpeech &speech)
+    std::unique_ptr<Lindora1> openWindow(SpeechControl &speech)
     {
         auto window = std::make_unique<Lindora1>(m_module, testServices(&speech, m_root.filePath("program")));
         window->load();
@@ -58,8 +61,10 @@ class TestWindowPractice : public QObject
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
         window->editArea().setText(m_lesson);
-        speech.finish();
-        speech.calls.clear();
+        if (auto *fake = dynamic_cast<FakeSpeech *>(&speech)) {
+            fake->finish();
+            fake->calls.clear();
+        }
         return window;
     }
 
@@ -217,6 +222,29 @@ private slots:
         dictation->findChild<QPushButton *>("DictationNext")->click();
         QVERIFY(dictation->findChild<QLabel *>("DictationWhere")->text().contains(QStringLiteral("听写完")));
         dictation->close();
+    }
+
+    // With the real voice: the line at the caret becomes a wav in Music, the
+    // play list gets it and selects it.
+    void a_line_is_added_to_the_play_list()
+    {
+        AudioOutput audio;
+        FliteSpeech speech(&audio);
+        auto window = openWindow(speech);
+        QVERIFY(window);
+        auto *list = window->findChild<QListWidget *>("List1");
+        const int before = list->count();
+        window->editArea().setSelection(m_lesson.indexOf(QStringLiteral("broken")), 0);
+        QSignalSpy added(window->findChild<LineAudioBinder *>(), &LineAudioBinder::added);
+        window->findChild<QAbstractButton *>("CommandAddLine")->click();
+        QVERIFY(added.wait(30000));
+        const QString path = added.first().first().toString();
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_root.filePath("program/Music")).absolutePath());
+        QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("TTS ")));
+        QVERIFY(QFileInfo(path).fileName().contains(QStringLiteral("The record was broken")));
+        QCOMPARE(list->count(), before + 1);
+        QCOMPARE(list->currentRow(), list->count() - 1);
+        QVERIFY(QFile::exists(path.chopped(4) + QStringLiteral(".lrc")));
     }
 };
 
