@@ -2,7 +2,7 @@
 
 #include "base/TextArea.h"
 #include "shell/EditAreaMenu.h"
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "shell/Lindora1Controls.h"
 
 #include <QAction>

@@ -2,27 +2,23 @@
 
 #include "base/TextArea.h"
 #include "shell/EditAreaMenu.h"
+#include "shell/FileDialogsQt.h"
 #include "words/Log.h"
 #include "words/PointAndTranslate.h"
 #include "words/WordFinder.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QToolTip>
 
-namespace {
-QString realExportName(QWidget *parent, const QString &caption, const QString &startPath, const QString &filter)
-{
-    return QFileDialog::getSaveFileName(parent, caption, startPath, filter);
-}
-} // namespace
-
 WordBookBinder::WordBookBinder(WordBookParts parts, QObject *parent)
-    : QObject(parent), m_parts(std::move(parts)), m_askName(realExportName)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+    , m_realDialogs(std::make_unique<FileDialogsQt>(m_parts.window, QStringLiteral("WordBookExportDialog")))
 {
     setObjectName(QStringLiteral("WordBookBinder"));
     m_parts.pointing->setHeardWords([this](const HeardWord &word) { heard(word); });
@@ -57,9 +53,15 @@ void WordBookBinder::open(const std::optional<QString> &dataFolder)
         qCWarning(lcWords) << "no data folder: the word book is not kept this run";
         return;
     }
-    m_book.open(*dataFolder + QStringLiteral("/wordbook.sqlite"));
-    if (!m_book.notice().isEmpty() && m_parts.tell)
-        m_parts.tell(m_book.notice());
+    // Creating or checking the file takes a moment on a busy disk: the window
+    // does not wait for it.
+    QPointer<WordBookBinder> self(this);
+    m_book.openInBackground(*dataFolder + QStringLiteral("/wordbook.sqlite"), [self] {
+        QMetaObject::invokeMethod(self, [self] {
+            if (self && !self->m_book.notice().isEmpty() && self->m_parts.tell)
+                self->m_parts.tell(self->m_book.notice());
+        }, Qt::QueuedConnection);
+    });
 }
 
 void WordBookBinder::heard(const HeardWord &word)
@@ -120,12 +122,7 @@ void WordBookBinder::markWords(const QStringList &words, const QString &sentence
 void WordBookBinder::showWindow()
 {
     if (!m_window) {
-        m_window = new WordBookWindow(
-            m_book,
-            [this](QWidget *parent, const QString &caption, const QString &start, const QString &filter) {
-                return m_askName(parent, caption, start, filter);
-            },
-            m_parts.window);
+        m_window = new WordBookWindow(m_book, m_dialogs ? *m_dialogs : *m_realDialogs, m_parts.window);
     }
     m_window->show();
     m_window->raise();

@@ -7,9 +7,11 @@
 #include <QPoint>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class EditAreaMenu;
+class FileDialogs;
 class PointAndTranslate;
 class QPlainTextEdit;
 class TextArea;
@@ -37,7 +39,9 @@ public:
     WordBookBinder(WordBookParts parts, QObject *parent);
     ~WordBookBinder() override;
 
-    // Opens wordbook.sqlite in the data folder (none: no word book this run).
+    // Opens wordbook.sqlite in the data folder (none: no word book this run)
+    // in the background; the learner is told when it was damaged, is newer or
+    // cannot be written.
     void open(const std::optional<QString> &dataFolder);
     WordBook &book() { return m_book; }
 
@@ -51,8 +55,9 @@ public:
 
     void showWindow();
     WordBookWindow *window() const { return m_window; }
-    // How the export dialogs ask for a file name (tests answer it).
-    void setExportNameQuestion(ExportNameQuestion ask) { m_askName = std::move(ask); }
+    // The file dialogs of the exports (tests answer them); not owned, null
+    // for the real dialogs.
+    void setExportDialogs(FileDialogs *dialogs) { m_dialogs = dialogs; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,7 +67,8 @@ private:
 
     WordBookParts m_parts;
     WordBook m_book;
-    ExportNameQuestion m_askName;
+    std::unique_ptr<FileDialogs> m_realDialogs;
+    FileDialogs *m_dialogs = nullptr;
     WordBookWindow *m_window = nullptr;
     std::optional<QPoint> m_pointer; // over the edit area's viewport
 };

@@ -1,5 +1,7 @@
 #include "shell/WordBookWindow.h"
 
+#include "base/FileDialogs.h"
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -64,8 +66,8 @@ QVariant WordBookModel::headerData(int section, Qt::Orientation orientation, int
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant();
 }
 
-WordBookWindow::WordBookWindow(WordBook &book, ExportNameQuestion askName, QWidget *parent)
-    : QDialog(parent), m_book(book), m_askName(std::move(askName))
+WordBookWindow::WordBookWindow(WordBook &book, FileDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_book(book), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("WordBookWindow"));
     setWindowTitle(QStringLiteral("生词本 (Word Book)"));
@@ -187,15 +189,18 @@ void WordBookWindow::removeSelected()
 
 void WordBookWindow::exportAs(bool anki)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString start = documents + (anki ? QStringLiteral("/生词本-Anki.txt") : QStringLiteral("/生词本.csv"));
-    const QString caption = anki ? QStringLiteral("导出 Anki 文件 (Export for Anki)") : QStringLiteral("导出 CSV (Export CSV)");
-    const QString pattern = anki ? QStringLiteral("Anki 文本 (*.txt)") : QStringLiteral("CSV 表格 (*.csv)");
-    QString path = m_askName(this, caption, start, pattern);
-    if (path.isEmpty())
+    // A dialog that starts in the learner's documents folder each time.
+    CommonDialog dialog;
+    dialog.DialogTitle = anki ? QStringLiteral("导出 Anki 文件 (Export for Anki)") : QStringLiteral("导出 CSV (Export CSV)");
+    dialog.Flags = CommonDialog::OverwritePrompt;
+    dialog.InitDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.Filter = anki ? QStringLiteral("Anki 文本 (*.txt)|*.txt") : QStringLiteral("CSV 表格 (*.csv)|*.csv");
+    dialog.FileName = dialog.InitDir + (anki ? QStringLiteral("/生词本-Anki.txt") : QStringLiteral("/生词本.csv"));
+    if (!m_dialogs.ShowSave(dialog) || dialog.FileName.isEmpty())
         return;
+    QString path = dialog.FileName;
     const QString suffix = anki ? QStringLiteral(".txt") : QStringLiteral(".csv");
-    if (!path.endsWith(suffix, Qt::CaseInsensitive) && QFileInfo(path).suffix().isEmpty())
+    if (QFileInfo(path).suffix().isEmpty())
         path += suffix;
     QString error;
     const bool ok = anki ? m_book.exportAnki(path, filter(), &error) : m_book.exportCsv(path, filter(), &error);

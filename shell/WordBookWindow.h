@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -30,10 +29,7 @@ private:
     QList<WordEntry> m_entries;
 };
 
-// Asks for the name of an export file; empty when the learner cancels.
-// Tests answer it themselves.
-using ExportNameQuestion =
-    std::function<QString(QWidget *parent, const QString &caption, const QString &startPath, const QString &filter)>;
+class FileDialogs;
 
 // The "生词本" window: the list (newest first), the filter, delete and the
 // two exports. It reads the word book when shown and on "刷新".
@@ -41,7 +37,8 @@ class WordBookWindow : public QDialog
 {
     Q_OBJECT
 public:
-    WordBookWindow(WordBook &book, ExportNameQuestion askName, QWidget *parent = nullptr);
+    // dialogs asks for the export file names; not owned.
+    WordBookWindow(WordBook &book, FileDialogs &dialogs, QWidget *parent = nullptr);
 
     // Reads the word book again and shows what the filter lets through.
     void refresh();
@@ -55,7 +52,7 @@ private:
     void exportAs(bool anki);
 
     WordBook &m_book;
-    ExportNameQuestion m_askName;
+    FileDialogs &m_dialogs;
     WordBookModel *m_model;
     QTableView *m_table;
     QComboBox *m_filter;

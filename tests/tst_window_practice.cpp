@@ -1,4 +1,5 @@
 #include "FakeSpeech.h"
+#include "base/FileDialogs.h"
 #include "WindowServices.h"
 #include "audio/AudioOutput.h"
 #include "shell/DictationBinder.h"
@@ -146,13 +147,22 @@ private slots:
         auto window = openWindow(speech);
         QVERIFY(window);
         auto *binder = window->findChild<WordBookBinder *>();
-        QString startedIn;
-        QString answer = m_root.filePath("export/words.csv");
+        struct Answer : FileDialogs
+        {
+            QString startedIn, name;
+            bool ShowOpen(CommonDialog &) override { return false; }
+            bool ShowSave(CommonDialog &d) override
+            {
+                startedIn = d.InitDir;
+                d.FileName = name;
+                return !name.isEmpty();
+            }
+        } dialogs;
+        QString &answer = dialogs.name;
+        QString &startedIn = dialogs.startedIn;
+        answer = m_root.filePath("export/words.csv");
         QDir().mkpath(m_root.filePath("export"));
-        binder->setExportNameQuestion([&](QWidget *, const QString &, const QString &start, const QString &) {
-            startedIn = QFileInfo(start).absolutePath();
-            return answer;
-        });
+        binder->setExportDialogs(&dialogs);
         binder->showWindow();
         auto *list = window->findChild<WordBookWindow *>("WordBookWindow");
         list->findChild<QPushButton *>("WordBookExportCsv")->click();

@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -378,6 +379,33 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("earlier export"));
         QVERIFY(book.exportCsv(target));
+    }
+
+    void words_recorded_while_opening_are_kept()
+    {
+        const QString path = freshPath();
+        WordBook book;
+        std::atomic<bool> opened{false};
+        book.openInBackground(path, [&opened] { opened = true; });
+        for (int i = 0; i < 50; ++i)
+            book.record({QStringLiteral("early%1").arg(i), {}, {}, {}, {}, {}, false, 0});
+        QVERIFY(book.waitForWrites());
+        QVERIFY(opened);
+        QCOMPARE(book.count(), 50);
+        // A folder that cannot hold the file: the waiting words are reported lost.
+        const QString folder = m_dir.filePath(QStringLiteral("locked2"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        int lost = 0;
+        WordBook refused;
+        refused.setWrittenCallback([&lost](const WordHit &, bool ok) { lost += ok ? 0 : 1; });
+        refused.openInBackground(folder + QStringLiteral("/wordbook.sqlite"), {});
+        for (int i = 0; i < 5; ++i)
+            refused.record({QStringLiteral("lost%1").arg(i), {}, {}, {}, {}, {}, false, 0});
+        QVERIFY(!refused.waitForWrites());
+        QCOMPARE(lost, 5);
+        QCOMPARE(refused.failedWrites(), 5);
+        QVERIFY(!refused.notice().isEmpty());
     }
 
     void a_killed_writer_loses_nothing_it_reported()

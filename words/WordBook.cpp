@@ -128,6 +128,49 @@ WordBook::~WordBook()
 bool WordBook::open(const QString &path)
 {
     close();
+    return openNow(path);
+}
+
+void WordBook::openInBackground(const QString &path, std::function<void()> opened)
+{
+    close();
+    {
+        std::lock_guard lock(m_mutex);
+        m_opening = true;
+    }
+    m_opener = std::thread([this, path, opened = std::move(opened)] {
+        openNow(path);
+        std::unique_lock lock(m_mutex);
+        m_opening = false;
+        // Words that came in while the file could not be opened are lost:
+        // they are reported so.
+        std::deque<Job> refused;
+        if (m_access.load() != Access::ReadWrite)
+            refused.swap(m_queue);
+        m_failed += int(refused.size());
+        m_failedSinceWait = m_failedSinceWait || !refused.empty();
+        auto callback = m_written;
+        lock.unlock();
+        for (const Job &job : refused) {
+            if (callback)
+                callback(job.hit, false);
+        }
+        m_idle.notify_all();
+        m_wake.notify_all();
+        if (opened)
+            opened();
+    });
+}
+
+void WordBook::waitForOpen() const
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_opening; });
+}
+
+bool WordBook::openNow(const QString &path)
+{
+    closeNow();
     m_path = path;
     m_notice.clear();
     m_failed = 0;
@@ -231,6 +274,13 @@ bool WordBook::openFile(const QString &path, bool readOnly, QString *why)
 
 void WordBook::close()
 {
+    if (m_opener.joinable())
+        m_opener.join();
+    closeNow();
+}
+
+void WordBook::closeNow()
+{
     stopWorker();
     if (m_db)
         sqlite3_close(m_db);
@@ -310,7 +360,8 @@ void WordBook::record(WordHit hit)
     if (hit.when == 0)
         hit.when = QDateTime::currentSecsSinceEpoch();
     std::unique_lock lock(m_mutex);
-    if (m_access != Access::ReadWrite || !m_worker.joinable() || hit.headword.isEmpty()) {
+    const bool writable = m_opening || (m_access.load() == Access::ReadWrite && m_worker.joinable());
+    if (!writable || hit.headword.isEmpty()) {
         ++m_failed;
         m_failedSinceWait = true;
         auto callback = m_written;
@@ -329,6 +380,7 @@ void WordBook::record(WordHit hit)
 bool WordBook::waitForWrites()
 {
     std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_opening; });
     if (m_worker.joinable())
         m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
     const bool ok = !m_failedSinceWait;
@@ -362,6 +414,7 @@ bool WordBook::writeOne(sqlite3 *db, const WordHit &hit)
 
 QList<WordEntry> WordBook::entries(Filter filter) const
 {
+    waitForOpen();
     QList<WordEntry> out;
     if (!m_db)
         return out;
@@ -402,6 +455,7 @@ QList<WordEntry> WordBook::entries(Filter filter) const
 
 qint64 WordBook::count() const
 {
+    waitForOpen();
     if (!m_db)
         return 0;
     sqlite3_stmt *st = nullptr;
@@ -415,6 +469,7 @@ qint64 WordBook::count() const
 
 bool WordBook::remove(const QList<qint64> &ids)
 {
+    waitForOpen();
     if (m_access != Access::ReadWrite)
         return false;
     sqlite3_stmt *st = nullptr;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -68,8 +69,13 @@ public:
     // Opens or creates the word book; false when it cannot be used at all
     // (notice() tells why). Earlier queued writes are written first.
     bool open(const QString &path);
+    // The same on a thread of its own, so that creating or checking the file
+    // never holds up the window. Words recorded meanwhile wait in the queue;
+    // listing, removing and exporting wait for the open to end. opened runs
+    // on that thread once it has.
+    void openInBackground(const QString &path, std::function<void()> opened);
     void close();
-    Access access() const { return m_access; }
+    Access access() const { return m_access.load(); }
     QString path() const { return m_path; }
     // What the learner should be told about the last open: the damaged file
     // set aside, a newer layout opened read-only, a folder that cannot be
@@ -117,6 +123,9 @@ private:
         WordHit hit;
     };
     bool openFile(const QString &path, bool readOnly, QString *why);
+    bool openNow(const QString &path);
+    void closeNow();
+    void waitForOpen() const;
     void startWorker();
     void stopWorker();
     void workerLoop();
@@ -125,13 +134,15 @@ private:
 
     QString m_path;
     QString m_notice;
-    Access m_access = Access::Closed;
+    std::atomic<Access> m_access{Access::Closed};
+    std::thread m_opener;
+    bool m_opening = false; // guarded by m_mutex
     sqlite3 *m_db = nullptr; // the owner thread's connection
 
     std::thread m_worker;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_idle;
+    mutable std::condition_variable m_idle;
     std::deque<Job> m_queue;
     bool m_busy = false;
     bool m_stop = false;
