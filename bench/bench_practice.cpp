@@ -73,9 +73,8 @@ void BM_WordBookHover(benchmark::State &state)
         hit.sentence = WordBook::sentenceAt(area, at);
         book.record(std::move(hit));
     }
-    state.PauseTiming();
+    // After the timed loop: the queue is written before the file goes.
     book.waitForWrites();
-    state.ResumeTiming();
 }
 BENCHMARK(BM_WordBookHover)->Unit(benchmark::kMicrosecond);
 
