@@ -70,6 +70,7 @@ void WordBookBinder::heard(const HeardWord &word)
     hit.headword = word.lookedUp;
     hit.seenAs = word.word;
     hit.meaning = word.meaning;
+    hit.phonetic = word.phonetic;
     hit.sentence = WordBook::sentenceAt(*m_parts.editArea, word.position);
     hit.source = m_parts.lesson ? m_parts.lesson() : QString();
     m_book.record(std::move(hit));
@@ -81,7 +82,7 @@ bool WordBookBinder::markAt(qint64 position)
     if (word.isEmpty())
         return false;
     WordHit hit;
-    hit.meaning = m_parts.pointing->meaningOf(word, &hit.headword);
+    hit.meaning = m_parts.pointing->meaningOf(word, &hit.headword, &hit.phonetic);
     hit.seenAs = word;
     hit.sentence = WordBook::sentenceAt(*m_parts.editArea, position);
     hit.source = m_parts.lesson ? m_parts.lesson() : QString();
@@ -110,7 +111,7 @@ void WordBookBinder::markWords(const QStringList &words, const QString &sentence
 {
     for (const QString &word : words) {
         WordHit hit;
-        hit.meaning = m_parts.pointing->meaningOf(word, &hit.headword);
+        hit.meaning = m_parts.pointing->meaningOf(word, &hit.headword, &hit.phonetic);
         hit.seenAs = word;
         hit.sentence = sentence;
         hit.source = m_parts.lesson ? m_parts.lesson() : QString();

@@ -110,6 +110,8 @@ private slots:
         QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("record"));
         QVERIFY(model->index(0, 2).data().toString().contains(QStringLiteral("记录")));
         QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("The record was broken again."));
+        // The phonetic comes from the dictionary's word card.
+        QVERIFY(!model->index(0, 1).data().toString().isEmpty());
         list->close();
     }
 

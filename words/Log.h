@@ -2,6 +2,6 @@
 
 #include <QLoggingCategory>
 
-// Failures the word tools handle (the word book, dictation) are logged here
-// once with their cause.
+// The logging category of the dictionary, the glossary, the word under the
+// pointer, the level table, the word book and dictation.
 Q_DECLARE_LOGGING_CATEGORY(lcWords)

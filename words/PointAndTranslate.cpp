@@ -3,6 +3,7 @@
 #include "speech/SpeechControl.h"
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
+#include "words/WordCard.h"
 #include "words/WordFinder.h"
 
 namespace {
@@ -38,13 +39,14 @@ bool PointAndTranslate::chooseSpeaker()
     return m_speech->lastError().isEmpty();
 }
 
-void PointAndTranslate::heard(const QString &word, const QString &lookedUp, const QString &meaning, qint64 position)
+void PointAndTranslate::heard(const QString &word, const QString &lookedUp, const QString &meaning, qint64 position,
+                              const QString &phonetic)
 {
     if (m_heard)
-        m_heard(HeardWord{word, lookedUp, meaning, position});
+        m_heard(HeardWord{word, lookedUp, meaning, position, phonetic});
 }
 
-QString PointAndTranslate::meaningOf(const QString &word, QString *lookedUp)
+QString PointAndTranslate::meaningOf(const QString &word, QString *lookedUp, QString *phonetic)
 {
     const QString bare = bareWord(word);
     for (const QString &w : {word, bare}) {
@@ -53,8 +55,11 @@ QString PointAndTranslate::meaningOf(const QString &word, QString *lookedUp)
         if (lookedUp)
             *lookedUp = w;
         m_dictionary.setWord(w);
-        if (m_dictionary.Lookup())
+        if (m_dictionary.Lookup()) {
+            if (phonetic)
+                *phonetic = m_dictionary.Card().phonetic;
             return m_dictionary.Meaning();
+        }
         if (w != m_glossary.GlossaryWord) {
             m_glossary.GlossaryWord = w.toLower();
             m_glossary.c2e();
@@ -86,10 +91,11 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     // The dictionary first; a word it knows is shown and spoken.
     m_dictionary.setWord(w);
     if (m_dictionary.Lookup()) {
-        m_host.setEditToolTip(w + u' ' + m_dictionary.Meaning());
+        const QString text = w + u' ' + m_dictionary.Meaning();
+        m_host.setEditToolTip(text, wordCardToolTip(text, m_dictionary.Card()));
         if (chooseSpeaker()) {
             m_speech->Speak(w);
-            heard(w, w, m_dictionary.Meaning(), at);
+            heard(w, w, m_dictionary.Meaning(), at, m_dictionary.Card().phonetic);
         }
         return;
     }
@@ -118,9 +124,11 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     const QString bare = bareWord(w);
     if (!bare.isEmpty() && bare != w) {
         QString meaning;
+        WordCard card;
         m_dictionary.setWord(bare);
         if (m_dictionary.Lookup()) {
             meaning = m_dictionary.Meaning();
+            card = m_dictionary.Card();
         } else {
             m_glossary.GlossaryWord = bare.toLower();
             m_glossary.c2e();
@@ -128,10 +136,11 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
                 meaning = m_glossary.GlossaryMeaning;
         }
         if (!meaning.isEmpty()) {
-            m_host.setEditToolTip(w + QStringLiteral(" → ") + bare + u' ' + meaning);
+            const QString text = w + QStringLiteral(" → ") + bare + u' ' + meaning;
+            m_host.setEditToolTip(text, wordCardToolTip(text, card));
             if (chooseSpeaker()) {
                 m_speech->Speak(w);
-                heard(w, bare, meaning, at);
+                heard(w, bare, meaning, at, card.phonetic);
             }
             return;
         }

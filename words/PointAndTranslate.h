@@ -16,7 +16,10 @@ class PointingHost
 {
 public:
     virtual ~PointingHost() = default;
-    virtual void setEditToolTip(const QString &text) = 0;
+    // text: the word and its meaning, as plain text (empty: no tooltip).
+    // card: when not empty, the rich text shown for it instead (see
+    // words/WordCard.h), text being its first line.
+    virtual void setEditToolTip(const QString &text, const QString &card = QString()) = 0;
     virtual bool femaleSelected() const = 0;
     virtual void letEventsRun() = 0;
 };
@@ -31,10 +34,12 @@ struct HeardWord
     QString lookedUp;
     QString meaning;
     qint64 position = -1;
+    QString phonetic; // from the dictionary's word card; empty when unknown
 };
 
 // Speaks the word under the mouse pointer and shows its Chinese meaning in
-// the edit area's tooltip: from the dictionary first, then from the glossary
+// the edit area's tooltip (with the word's card under it when the dictionary
+// knows the word: phonetic, stars and exams): from the dictionary first, then from the glossary
 // (whose GlossaryWord and GlossaryMeaning also serve as a one-word cache),
 // then the same word without trailing marks or a possessive, else a hint to
 // use full-text translation. Moves while speech is heard are
@@ -57,7 +62,7 @@ public:
     // The meaning pointing shows for word, from the dictionary, the glossary
     // or for the word without its trailing marks, without speaking it; empty
     // when none knows it. lookedUp receives the form that was found.
-    QString meaningOf(const QString &word, QString *lookedUp = nullptr);
+    QString meaningOf(const QString &word, QString *lookedUp = nullptr, QString *phonetic = nullptr);
 
     static QString notFoundText(const QString &word)
     {
@@ -71,7 +76,8 @@ public:
 
 private:
     bool chooseSpeaker();
-    void heard(const QString &word, const QString &lookedUp, const QString &meaning, qint64 position);
+    void heard(const QString &word, const QString &lookedUp, const QString &meaning, qint64 position,
+               const QString &phonetic = QString());
 
     SpeechControl *m_speech;
     EcBridge &m_dictionary;
