@@ -38,6 +38,16 @@ void Repeater::AddFile()
     m_host.setPlayModesEnabled(true);
 }
 
+void Repeater::AddMadeFile(const QString &path)
+{
+    m_device.setUpdateIntervalMs(0);
+    m_device.setCommand(QStringLiteral("Stop"));
+    m_host.appendListItem(path);
+    m_device.setCommand(QStringLiteral("Close"));
+    m_host.setListIndex(m_host.listCount() - 1);
+    m_host.setPlayModesEnabled(true);
+}
+
 void Repeater::ReadyPlayer()
 {
     endTake();

@@ -63,6 +63,9 @@ public:
     // The play list: the add-file picture, a double click on an entry, the
     // right-button menu and its remove item.
     void AddFile();
+    // A file the program made (a lesson line as audio): added at the end of
+    // the list and selected, as a chosen file is.
+    void AddMadeFile(const QString &path);
     void ReadyPlayer();
     bool listMenuAllowed() const;
     void RemoveEntry();

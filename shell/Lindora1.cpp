@@ -1,6 +1,13 @@
 #include "shell/Lindora1.h"
 
+#include "shell/DictationBinder.h"
 #include "shell/DocumentBinder.h"
+#include "shell/PracticeButtons.h"
+#include "shell/EditAreaMenu.h"
+#include "shell/LineAudioBinder.h"
+#include "recorder/Repeater.h"
+#include "speech/FliteSpeech.h"
+#include "shell/WordBookBinder.h"
 #include "ui/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
@@ -121,6 +128,46 @@ void Lindora1::bindHandlers()
                               m_services.folders.programDir, m_services.launcher);
     new LevelBinder(LevelBinder::buildControls(this), c.RichTextBox1, c.Text6,
                     [this] { return m_dictionary.dataFile(); }, this);
+    bindPractice();
+}
+
+// The word book, dictation and lesson lines made into repeater audio, with
+// the edit area's context menu they share.
+void Lindora1::bindPractice()
+{
+    const Lindora1Controls &c = m_c;
+    auto *menu = new EditAreaMenu(c.RichTextBox1, m_editArea, this);
+    WordBookParts words;
+    words.window = this;
+    words.edit = c.RichTextBox1;
+    words.editArea = &m_editArea;
+    words.pointing = m_pointing.get();
+    words.menu = menu;
+    words.lesson = [this] { return documents().CommonDialog1().FileName; };
+    words.tell = [this](const QString &text) { m_readArea.appendText(text + QStringLiteral("\r\n")); };
+    m_wordBook = new WordBookBinder(std::move(words), this);
+    DictationParts dictation;
+    dictation.window = this;
+    dictation.editArea = &m_editArea;
+    dictation.speech = m_services.TextToSpeech1;
+    dictation.speed = [&c] { return c.HScroll1->value(); };
+    dictation.female = [&c] { return c.Option4->isChecked(); };
+    dictation.wordBook = m_wordBook;
+    dictation.menu = menu;
+    auto *dictate = new DictationBinder(std::move(dictation), this);
+    LineAudioParts lines;
+    lines.window = this;
+    lines.recorderFrame = c.Frame1;
+    lines.editArea = &m_editArea;
+    lines.speech = dynamic_cast<SpeechRenderer *>(m_services.TextToSpeech1);
+    lines.musicDir = m_services.folders.musicDir();
+    lines.speed = dictation.speed;
+    lines.female = dictation.female;
+    lines.addToPlayList = [this](const QString &path) { m_recorder->repeater().AddMadeFile(path); };
+    lines.menu = menu;
+    new LineAudioBinder(std::move(lines), this);
+    bindPracticeButtons(this, [this] { m_wordBook->showWindow(); },
+                        [this, dictate] { dictate->startAt(m_editArea.selStart()); });
 }
 
 void Lindora1::speedChanged(int value)
@@ -321,6 +368,7 @@ void Lindora1::load()
     // The player watch and the title rotation work from here on.
     m_recorder->startTicks();
     tellMissingData(m_dictionary, m_glossary, m_fields, m_services.audio, m_readArea);
+    m_wordBook->open(m_fields.Text4.isEmpty() ? std::nullopt : std::optional<QString>(m_fields.Text4));
 }
 
 void Lindora1::ReadUserName()

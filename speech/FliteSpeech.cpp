@@ -243,7 +243,18 @@ void FliteSpeech::Speak(const QString &text)
     }
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back(Job{std::move(ascii), 150.0f / float(m_speed), m_speaker, m_generation.load()});
+        m_jobs.push_back(Job{std::move(ascii), 150.0f / float(m_speed), m_speaker, m_generation.load(), nullptr});
+    }
+    m_wake.notify_one();
+}
+
+void FliteSpeech::render(RenderRequest request)
+{
+    const int speaker = request.speaker == 2 ? 2 : 1;
+    const float stretch = 150.0f / float(std::clamp(request.wordsPerMinute, 20, 500));
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(Job{QByteArray(), stretch, speaker, 0, std::make_shared<RenderRequest>(std::move(request))});
     }
     m_wake.notify_one();
     if (m_wordTimer && !m_wordTimer->isActive())
@@ -254,7 +265,8 @@ void FliteSpeech::StopSpeaking()
 {
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.clear();
+        // Renderings are not speech: a stop leaves them queued.
+        std::erase_if(m_jobs, [](const Job &job) { return !job.rendering; });
         ++m_generation;
     }
     m_output->stop();
@@ -361,6 +373,41 @@ std::vector<FliteSpeech::WordMark> FliteSpeech::plannedWords(const QByteArray &s
     return marks;
 }
 
+void FliteSpeech::renderWith(void *voicePointer, float gain, RenderRequest &request)
+{
+    auto *voice = static_cast<cst_voice *>(voicePointer);
+    SpeechRendering out;
+    const QList<QByteArray> parts = sentences(speakableAscii(request.text));
+    const int total = int(parts.size());
+    for (int i = 0; i < total; ++i) {
+        if (request.cancel && request.cancel->load()) {
+            out.cancelled = true;
+            break;
+        }
+        if (request.maxSamples > 0 && qint64(out.samples.size()) >= request.maxSamples) {
+            out.capped = true;
+            break;
+        }
+        cst_wave *w = flite_text_to_wave(parts[i].constData(), voice);
+        if (!w)
+            continue;
+        out.sampleRate = w->sample_rate;
+        out.sentences << QString::fromLatin1(parts[i]);
+        out.sentenceStarts << qint64(out.samples.size());
+        const std::size_t count = std::size_t(w->num_samples) * std::size_t(w->num_channels);
+        out.samples.reserve(out.samples.size() + count);
+        for (std::size_t k = 0; k < count; k += std::size_t(w->num_channels))
+            out.samples.push_back(gain == 1.0f ? w->samples[k] : withGain(w->samples[k], gain));
+        delete_wave(w);
+        if (request.pauseMs > 0 && i + 1 < total)
+            out.samples.resize(out.samples.size() + std::size_t(qint64(out.sampleRate) * std::clamp(request.pauseMs, 0, 2000) / 1000), 0);
+        if (request.progress)
+            request.progress(i + 1, total);
+    }
+    if (request.done)
+        request.done(std::move(out));
+}
+
 void FliteSpeech::run()
 {
     cst_voice *voices[2] = {nullptr, nullptr};
@@ -375,7 +422,7 @@ void FliteSpeech::run()
             break;
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
-        if (job.generation != m_generation.load())
+        if (!job.rendering && job.generation != m_generation.load())
             continue;
         m_busy = true;
         m_busyGeneration = job.generation;
@@ -391,7 +438,20 @@ void FliteSpeech::run()
         cst_voice *voice = voices[job.speaker == 2 ? 1 : 0];
         if (!voice)
             voice = voices[0] ? voices[0] : voices[1];
-        if (voice) {
+        if (job.rendering) {
+            const int index = voice == voices[0] ? 0 : 1;
+            if (voice) {
+                // The streaming callback would send the rendering to the
+                // sound output: it is taken off the voice meanwhile.
+                feat_remove(voice->features, "streaming_info");
+                feat_set_float(voice->features, "duration_stretch", job.durationStretch);
+                renderWith(voice, voiceGain[index], *job.rendering);
+                if (streaming[index])
+                    feat_set(voice->features, "streaming_info", audio_streaming_info_val(streaming[index]));
+            } else if (job.rendering->done) {
+                job.rendering->done(SpeechRendering{});
+            }
+        } else if (voice) {
             const int index = voice == voices[0] ? 0 : 1;
             if (!streaming[index]) {
                 streaming[index] = new_audio_streaming_info();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "speech/SpeechControl.h"
+#include "speech/SpeechRenderer.h"
 
 #include <QByteArray>
 #include <QPair>
@@ -25,7 +26,11 @@ class QTimer;
 // each piece of sound to the audio output as soon as Flite produces it, so a
 // long line starts sounding before it is fully synthesized and a stop takes
 // effect within one piece. The audio output is not owned.
-class FliteSpeech : public SpeechControl
+//
+// A rendering (render()) is queued like speech and runs between speech jobs
+// with the voice it names, into samples, never to the sound output; a stop
+// does not cancel it (its own cancel flag does).
+class FliteSpeech : public SpeechControl, public SpeechRenderer
 {
 public:
     explicit FliteSpeech(AudioOutput *output);
@@ -38,6 +43,7 @@ public:
     void SetParameter56(qint16 value) override;
     void SetSpeaker(qint32 speaker) override;
     void setWordListener(WordListener listener) override;
+    void render(RenderRequest request) override;
 
     qint32 speed() const { return m_speed; }
     qint32 speaker() const { return m_speaker; }
@@ -80,10 +86,13 @@ private:
         float durationStretch;
         int speaker;
         std::uint64_t generation;
+        std::shared_ptr<RenderRequest> rendering; // set: render, not speak
     };
 
     void run();
     void followWords(); // a tick of the word timer
+    void synthesize(const Job &job);
+    static void renderWith(void *voice, float gain, RenderRequest &request);
 
     AudioOutput *m_output;
     qint32 m_speed = 150;
