@@ -8,6 +8,9 @@
 #include "shell/CaretBlink.h"
 #include "shell/MissingDataNotice.h"
 #include "shell/RecorderBinder.h"
+#include "shell/SeekBinder.h"
+#include "shell/ShadowingPanel.h"
+#include "shell/SpeedBinder.h"
 #include "recorder/MediaDevice.h"
 #include "shell/SkinCommands.h"
 #include "shell/TranslationBinder.h"
@@ -25,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -118,6 +122,9 @@ void Lindora1::bindHandlers()
         connect(findChild<QAbstractButton *>(QString::fromLatin1(name)), &QAbstractButton::clicked, this, handler);
     };
     m_recorder = std::make_unique<RecorderBinder>(*this, m_module, m_services.recorderDialogs);
+    new SpeedBinder(*findChild<QWidget *>(QStringLiteral("Frame1")), m_recorder->device(), this);
+    new SeekBinder(*findChild<QSlider *>(QStringLiteral("Slider1")), m_recorder->device(), this);
+    new ShadowingPanel(m_recorder->device(), m_services.audio, *findChild<QSlider *>(QStringLiteral("Slider1")), this);
     onClick("Command1", [this] { m_reading->StartReading(Mode::Once); });
     onClick("Command2", [this] { m_reading->StartReading(Mode::Repeat); });
     onClick("Command4", [this] { m_reading->StopAll(timer(9)); });
