@@ -154,6 +154,8 @@ private slots:
             const double spurious = sp.spuriousDb(440, 15);
             QVERIFY2(std::abs(cents) <= 5, qPrintable(QStringLiteral("channel %1: %2 cents").arg(c).arg(cents)));
             QVERIFY2(spurious < -35, qPrintable(QStringLiteral("channel %1: %2 dB").arg(c).arg(spurious)));
+            if (c == 0)
+                qDebug("length %.4f of the ideal, %+.2f cents, spurious %.1f dB", outFrames / expected, cents, spurious);
         }
     }
 

@@ -47,6 +47,7 @@ private slots:
             QVERIFY(box);
             QCOMPARE(box->accessibleName(), QStringLiteral("播放速度(Speed)"));
             QCOMPARE(box->text(), QStringLiteral("1.00×"));
+            QVERIFY(box->isVisible());
             QCOMPARE(box->minimum(), 0.5);
             QCOMPARE(box->maximum(), 1.5);
             box->setFocus();
