@@ -379,12 +379,22 @@ private slots:
         // The learner's turn is silent after the cue.
         for (qsizetype i = (origin + plan[1].start + cue) * 2; i < (origin + plan[2].start) * 2; ++i)
             QVERIFY2(heard.samples[i] == 0, qPrintable(QString::number(i)));
-        // The take is what the microphone heard over the record window.
+        // The take is what the microphone heard over the record window, sample
+        // for sample, aligned with the cue to within one capture buffer (the
+        // capture's start is measured against the output as it plays).
         const std::int64_t from = plan[1].start + cue - offset;
         QVERIFY(from >= 0);
-        for (std::int64_t f = 0; f < window * 2; ++f)
-            QVERIFY2(heard.samples[(origin + plan[2].start) * 2 + f] == voice[std::size_t(from * 2 + f)],
-                     qPrintable(QStringLiteral("take differs at frame %1").arg(f / 2)));
+        const qsizetype take = (origin + plan[2].start) * 2;
+        std::int64_t found = -1;
+        for (std::int64_t k = std::max<std::int64_t>(0, from - 1024); k <= from + 1024 && found < 0; ++k) {
+            bool same = true;
+            for (std::int64_t f = 0; f < window * 2 && same; ++f)
+                same = heard.samples[take + f] == voice[std::size_t(k * 2 + f)];
+            if (same)
+                found = k;
+        }
+        QVERIFY2(found >= 0 && std::abs(found - from) <= 512,
+                 qPrintable(QStringLiteral("take at capture frame %1, cue at %2").arg(found).arg(from)));
         // The piece again, sample for sample.
         for (std::int64_t f = 0; f < piece * 2; ++f)
             QCOMPARE(heard.samples[(origin + plan[3].start) * 2 + f], expected[std::size_t(f)]);
