@@ -19,6 +19,7 @@ packages=(
   libsdl2-dev                        # sound output and capture
   libsndfile1-dev                    # wav and mp3 files
   libfluidsynth-dev timgm6mb-soundfont  # MIDI files and a General MIDI font
+  libsoundtouch-dev                  # slower and faster playback at the same pitch
   libsqlite3-dev                     # the dictionary database
   libbenchmark-dev                   # benchmarks under bench/
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2  # 宋体, 楷体 and Arial faces

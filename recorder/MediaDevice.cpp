@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 QString MediaDevice::defaultSoundFont()
 {
     return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
@@ -129,10 +132,25 @@ bool MediaDevice::open()
     if (!decoder)
         return false;
     m_openPath = m_fileName;
+    startMusic(std::move(decoder));
+    return true;
+}
+
+void MediaDevice::startMusic(std::unique_ptr<AudioDecoder> decoder)
+{
     m_music = std::make_unique<MusicOutput>(std::move(decoder), m_output, [this] {
         QMetaObject::invokeMethod(this, &MediaDevice::announce, Qt::QueuedConnection);
     });
-    return true;
+    m_music->setTempo(m_speed);
+}
+
+void MediaDevice::setSpeed(double speed)
+{
+    if (!std::isfinite(speed))
+        return;
+    m_speed = std::clamp(speed, 0.5, 1.5);
+    if (m_music)
+        m_music->setTempo(m_speed);
 }
 
 void MediaDevice::openRecordedForPlay()
@@ -140,9 +158,7 @@ void MediaDevice::openRecordedForPlay()
     m_music.reset();
     std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(m_openPath, m_soundFont);
     if (decoder)
-        m_music = std::make_unique<MusicOutput>(std::move(decoder), m_output, [this] {
-            QMetaObject::invokeMethod(this, &MediaDevice::announce, Qt::QueuedConnection);
-        });
+        startMusic(std::move(decoder));
 }
 
 bool MediaDevice::play()
@@ -202,6 +218,21 @@ bool MediaDevice::prev()
     if (m_capture || !m_music)
         return false;
     return m_music->seek(0);
+}
+
+bool MediaDevice::seek(qint64 positionMs)
+{
+    if (m_capture || !m_music)
+        return false;
+    const int rate = m_music->sampleRate();
+    const std::int64_t length = m_music->lengthFrames();
+    const std::int64_t frame = std::clamp<std::int64_t>(positionMs * rate / 1000, 0, std::max<std::int64_t>(0, length - 1));
+    const bool wasPlaying = m_music->playing();
+    if (!m_music->seek(frame))
+        return false;
+    if (wasPlaying)
+        m_music->play();
+    return true;
 }
 
 bool MediaDevice::record()

@@ -17,6 +17,9 @@
 #include "shell/CaretBlink.h"
 #include "shell/MissingDataNotice.h"
 #include "shell/RecorderBinder.h"
+#include "shell/SeekBinder.h"
+#include "shell/ShadowingPanel.h"
+#include "shell/SpeedBinder.h"
 #include "recorder/MediaDevice.h"
 #include "shell/SkinCommands.h"
 #include "shell/TranslationBinder.h"
@@ -94,6 +97,9 @@ void Lindora1::bindHandlers()
         c.Label9, c.Frame1, {c.Option1, c.Option2, c.Option3}, c.RichTextBox1, c.Timer3, c.Timer4, c.Timer7,
         c.Timer8, m_services.audio, speech, &m_fields, &m_services.folders, &m_module.TitleLines, m_reading.get(),
         run, m_services.recorderDialogs, &m_readArea});
+    new SpeedBinder(*c.Frame1, m_recorder->device(), this);
+    new SeekBinder(*c.Slider1, m_recorder->device(), this);
+    new ShadowingPanel(m_recorder->device(), m_services.audio, *c.Slider1, this);
     onClick(c.Command1, [this] { m_reading->StartReading(Mode::Once); });
     onClick(c.Command2, [this] { m_reading->StartReading(Mode::Repeat); });
     onClick(c.Command4, [this] { m_reading->StopAll(); });

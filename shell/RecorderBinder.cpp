@@ -295,6 +295,9 @@ void RecorderBinder::setSliderMin(int value)
 
 void RecorderBinder::setSliderValue(int value)
 {
+    // The handle the learner holds stays under the pointer.
+    if (m_slider->isSliderDown())
+        return;
     m_slider->setValue(value);
 }
 
