@@ -21,6 +21,7 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont  # MIDI files and a General MIDI font
   libsqlite3-dev                     # the dictionary database
   libbenchmark-dev                   # benchmarks under bench/
+  libx11-dev                         # the start-up benchmark watches the X display
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2  # 宋体, 楷体 and Arial faces
 )
 

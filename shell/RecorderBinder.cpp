@@ -8,6 +8,7 @@
 #include "shell/Lindora1.h"
 #include "shell/TransportBar.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -137,9 +138,29 @@ void RecorderBinder::startTicks()
     connect(m_window.timer(3), &QTimer::timeout, this, [this] { m_repeater->PlayerTick(); });
     connect(m_window.timer(4), &QTimer::timeout, this, [this] { m_repeater->IconTick(); });
     connect(m_window.timer(8), &QTimer::timeout, this, [this] { m_repeater->LampTick(); });
-    connect(m_window.timer(7), &QTimer::timeout, this, [this] {
-        TitleTick(QTime::currentTime().second(), m_module.TitleLines, static_cast<TitleHost &>(*this));
+    // The title rotation. Timer7 ticks first 70 ms after the start; from
+    // then on it sleeps until the next second in which the caption can
+    // change. Within such a second, whatever else woke the program (a
+    // document opened, a file played, a translation started) is followed up
+    // before the program sleeps again, as a tick every 70 ms would.
+    QTimer *titleTimer = m_window.timer(7);
+    titleTimer->setTimerType(Qt::PreciseTimer);
+    connect(titleTimer, &QTimer::timeout, this, [this, titleTimer] {
+        titleTick();
+        titleTimer->start(msToNextTitleChange(QTime::currentTime()));
+        if (m_titleFollowsEvents)
+            return;
+        m_titleFollowsEvents = true;
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (titleChangesIn(QTime::currentTime().second()))
+                titleTick();
+        });
     });
+}
+
+void RecorderBinder::titleTick()
+{
+    TitleTick(QTime::currentTime().second(), m_module.TitleLines, static_cast<TitleHost &>(*this));
 }
 
 void RecorderBinder::shutdown()

@@ -48,6 +48,8 @@ public:
 
 private:
     void nameControls();
+    // One look at the clock by the title rotation.
+    void titleTick();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // RepeaterHost
@@ -99,4 +101,5 @@ private:
     QLabel *m_rec;
     QRadioButton *m_options[3]; // Option1 sequence, Option2 repeat, Option3 once
     bool m_shutDown = false;
+    bool m_titleFollowsEvents = false;
 };
