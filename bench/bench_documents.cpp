@@ -206,10 +206,15 @@ void BM_OpenLesson_Plain(benchmark::State &state) { openAsTheProgram(state, Kind
 void BM_OpenLesson_Plain_Floor(benchmark::State &state) { openFloor(state, Kind::Plain); }
 void BM_OpenLesson_Rtf(benchmark::State &state) { openAsTheProgram(state, Kind::Rtf); }
 void BM_OpenLesson_Rtf_Floor(benchmark::State &state) { openFloor(state, Kind::Rtf); }
-BENCHMARK(BM_OpenLesson_Plain_Floor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenLesson_Plain)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenLesson_Rtf_Floor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenLesson_Rtf)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+// Each pair in turn, floor first; the 10 MB ones five times over.
+BENCHMARK(BM_OpenLesson_Plain_Floor)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Plain)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Rtf_Floor)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Rtf)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Plain_Floor)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Plain)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Rtf_Floor)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Rtf)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The peak memory of opening a 60 MB plain-text lesson, in a child process
 // of its own so that nothing measured before counts: its growth over the

@@ -1,4 +1,6 @@
 #include "base/StateFields.h"
+#include "shell/Lindora1.h"
+#include "shell/TranslationBinder.h"
 #include "shell/TextBoxAdapter.h"
 #include "translation/CorrectionGlossary.h"
 #include "translation/TranslateWord.h"
@@ -6,7 +8,11 @@
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -430,3 +436,63 @@ static void BM_LessonGloss_Floor_BareSqliteProbes(benchmark::State &state)
     state.counters["glossary_words"] = toGlossary;
 }
 BENCHMARK(BM_LessonGloss_Floor_BareSqliteProbes)->Unit(benchmark::kMicrosecond);
+
+// The same runs in the real main window: its edit and read areas, progress
+// bar, title rotation and player watch, with the dictionary and glossary
+// beside the program. The long-text question is answered with OK.
+static void BM_TranslationRun_Window_OnTimer(benchmark::State &state, Shape shape)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir program;
+    for (const char *name : {"ecb.dat", "tarnel.dat"})
+        QFile::link(QStringLiteral(LINDORA_BUILD_DIR "/") + QLatin1String(name), program.filePath(QLatin1String(name)));
+    Lindora11 module;
+    Lindora1Services services;
+    services.folders.programDir = program.path();
+    services.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+    module.reset();
+    Lindora1 window(module, std::move(services));
+    window.load();
+    window.resize(1280, 860);
+    window.show();
+    if (!window.EcBridge1().isOpen()) {
+        state.SkipWithError("no ecb.dat: run setup.sh");
+        return;
+    }
+    QTimer *timer9 = window.timer(9);
+    double ticks = 0;
+    QObject::connect(timer9, &QTimer::timeout, [&] { ++ticks; });
+    double wallMs = 0;
+    for (auto _ : state) {
+        window.editArea().setText(longText(int(state.range(0)), shape));
+        ticks = 0;
+        std::function<void()> answer = [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->objectName() == TranslationBinder::LongTextBoxName)
+                box->button(QMessageBox::Ok)->click();
+            else
+                QTimer::singleShot(1, answer);
+        };
+        QTimer::singleShot(0, answer);
+        QElapsedTimer clock;
+        clock.start();
+        window.findChild<QAbstractButton *>(QStringLiteral("Command8"))->click();
+        while (timer9->isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        wallMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    state.counters["ticks"] = ticks;
+    state.counters["wall_s"] = wallMs / 1e3;
+    state.counters["floor_s"] = 3.0 * ticks / 1e3;
+    state.counters["ratio"] = wallMs / (3.0 * ticks);
+    window.close();
+}
+BENCHMARK_CAPTURE(BM_TranslationRun_Window_OnTimer, paragraphs, Shape::Paragraphs)
+    ->Arg(200000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_TranslationRun_Window_OnTimer, no_blanks, Shape::NoBlanks)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
