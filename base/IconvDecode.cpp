@@ -20,4 +20,10 @@ void appendIconvDecoded(iconv_t converter, QByteArrayView bytes, QString &out)
             iconv(converter, nullptr, nullptr, nullptr, nullptr);
         }
     }
+    // Some converters (Vietnamese, Hebrew) hold back the last character in
+    // case a combining mark follows; a call without input hands it over.
+    char *op = reinterpret_cast<char *>(buf);
+    size_t ol = sizeof buf;
+    iconv(converter, nullptr, nullptr, &op, &ol);
+    out.append(QStringView(buf, reinterpret_cast<char16_t *>(op) - buf));
 }

@@ -23,6 +23,8 @@ struct Lindora11
     // the main window loads.
     void reset();
 
+    // The program's title, used as the caption of its message boxes.
+    static QString programTitle() { return QStringLiteral("Lindora"); }
     static QString versionText();     // "3.6.2"
     static QString startupCaption();  // "《Lindora》 V3.6.2  设计：Tarnel "
 };

@@ -1,7 +1,7 @@
 #include "audio/AudioOutput.h"
 #include "recorder/MediaDevice.h"
 #include "recorder/Repeater.h"
-#include "recorder/TitleRotation.h"
+#include "base/TitleRotation.h"
 #include "shell/Lindora1.h"
 #include "shell/RecorderBinder.h"
 

@@ -1,5 +1,5 @@
 #include "base/Lindora11.h"
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "ui/SkinArtwork.h"
 #include "ui/TransparentModule.h"
 #include "ui/frmSkin.h"

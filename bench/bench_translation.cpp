@@ -72,6 +72,7 @@ struct QuietHost : TranslationHost
     void setProgressValue(int) override {}
     void letEventsRun() override {}
     void mediaCommand(const QString &) override {}
+    void stopReading() override {}
 };
 
 // A run over text in a shown edit area and read area.
@@ -84,10 +85,10 @@ struct Run
     TextBoxAdapter readArea{&read};
     StringTextArea sourceCopy;
     StateFields fields;
-    QTimer timer5, timer6, timer9;
+    QTimer timer9;
     QuietHost host;
     TranslationRun run{fields, editArea, readArea, sourceCopy, nullptr, sources.dictionary, sources.glossary,
-                       &timer5, &timer6, &timer9, host};
+                       &timer9, host};
 
     explicit Run(const QString &text)
     {

@@ -1,5 +1,5 @@
 #include "audio/AudioOutput.h"
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "shell/Lindora1.h"
 #include "speech/FliteSpeech.h"
 

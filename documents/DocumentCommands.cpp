@@ -73,7 +73,7 @@ void DocumentCommands::OpenDocument()
     m_dialog.Flags = OpenFlags;
     m_dialog.InitDir = m_parts.textfileDir;
     m_dialog.Filter = Filter;
-    if (!m_host.ShowOpen(m_dialog) || m_dialog.FileName.isEmpty())
+    if (!m_parts.dialogs->ShowOpen(m_dialog) || m_dialog.FileName.isEmpty())
         return;
     const QString path = m_dialog.FileName;
 
@@ -107,7 +107,7 @@ void DocumentCommands::SaveDocument(QTime now)
     m_dialog.FileName = proposedName(now);
     m_dialog.Flags = SaveFlags;
     m_dialog.Filter = Filter;
-    if (!m_host.ShowSave(m_dialog) || m_dialog.FileName.isEmpty())
+    if (!m_parts.dialogs->ShowSave(m_dialog) || m_dialog.FileName.isEmpty())
         return;
     const QString path = withFilterExtension(m_dialog.FileName, m_dialog.FilterIndex);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/DocumentFile.h"
-#include "recorder/CommonDialog.h"
+#include "base/FileDialogs.h"
 
 #include <QString>
 #include <QTime>
@@ -37,12 +37,6 @@ class DocumentHost
 {
 public:
     virtual ~DocumentHost() = default;
-    // The document dialog (its FileName is kept between Open and Save, so
-    // Open shows the name last used). They set dialog.FileName and
-    // dialog.FilterIndex (1 txt, 2 wri, 3 rtf) from the learner's answer and
-    // return false when the learner cancels.
-    virtual bool ShowOpen(CommonDialog &dialog) = 0;
-    virtual bool ShowSave(CommonDialog &dialog) = 0;
     // The font dialog: false when cancelled, else font holds the choice.
     virtual bool ShowFont(const FontDialogRequest &request, FontChoice &font) = 0;
     // Reads a document; the window keeps itself responsive meanwhile and
@@ -80,6 +74,10 @@ public:
         QTimer *Timer5 = nullptr;
         QTimer *Timer6 = nullptr;
         QString textfileDir; // where both dialogs start
+        // The document dialog (its FileName is kept between Open and Save, so
+        // Open shows the name last used). It sets FileName and FilterIndex
+        // (1 txt, 2 wri, 3 rtf) from the learner's answer.
+        FileDialogs *dialogs = nullptr;
     };
 
     DocumentCommands(Parts parts, DocumentHost &host);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ProgramFolders.h"
-#include "recorder/CommonDialog.h"
+#include "base/FileDialogs.h"
 #include "recorder/RepeaterHost.h"
 
 #include <QString>

@@ -19,42 +19,36 @@ std::optional<QColor> showColorDialog(QWidget *owner, QColor initial)
     return dialog.selectedColor();
 }
 
-void applyButtonStyle(QWidget *form, int look)
+void applyButtonStyle(const AppearanceParts &parts, int look)
 {
-    for (const char *name : StyledButtons)
-        if (auto *button = form->findChild<Command *>(QString::fromLatin1(name)))
-            button->setButtonLook(look);
+    for (Command *button : parts.styledButtons)
+        button->setButtonLook(look);
 }
 
-void applyPanelColour(QWidget *form, const QColor &colour)
+void applyPanelColour(const AppearanceParts &parts, const QColor &colour)
 {
     auto paint = [&colour](QWidget *w) {
-        if (!w)
-            return;
         w->setAutoFillBackground(true);
         QPalette p = w->palette();
         p.setColor(w->backgroundRole(), colour);
         w->setPalette(p);
     };
-    paint(form);
-    for (const char *name : {"Frame1", "Option1", "Option2", "Option3"})
-        paint(form->findChild<QWidget *>(QString::fromLatin1(name)));
+    paint(parts.window);
+    for (QWidget *w : parts.panelColoured)
+        paint(w);
 }
 
-void bindAppearanceCommands(QWidget *form, ColorChooser chooser)
+void bindAppearanceCommands(const AppearanceParts &parts, ColorChooser chooser)
 {
-    auto action = [form](const QString &name) { return form->findChild<QAction *>(name); };
-    if (QAction *formColor = action(QStringLiteral("FormColor")))
-        QObject::connect(formColor, &QAction::triggered, form, [form, chooser] {
-            // The dialog runs its own event loop; the window may be gone after it.
-            QPointer<QWidget> guard(form);
-            const std::optional<QColor> chosen = chooser(form, form->palette().color(form->backgroundRole()));
-            if (guard && chosen && chosen->isValid())
-                applyPanelColour(form, *chosen);
-        });
+    QWidget *form = parts.window;
+    QObject::connect(parts.FormColor, &QAction::triggered, form, [form, parts, chooser] {
+        // The dialog runs its own event loop; the window may be gone after it.
+        QPointer<QWidget> guard(form);
+        const std::optional<QColor> chosen = chooser(form, form->palette().color(form->backgroundRole()));
+        if (guard && chosen && chosen->isValid())
+            applyPanelColour(parts, *chosen);
+    });
     for (int i = 0; i < int(StyleLooks.size()); ++i)
-        if (QAction *type = action(QStringLiteral("type%1").arg(i + 1)))
-            QObject::connect(type, &QAction::triggered, form, [form, look = StyleLooks[i]] {
-                applyButtonStyle(form, look);
-            });
+        QObject::connect(parts.type[i], &QAction::triggered, form,
+                         [parts, look = StyleLooks[i]] { applyButtonStyle(parts, look); });
 }

@@ -1,7 +1,9 @@
 #include "shell/DocumentBinder.h"
 
 #include "shell/DocumentDialogs.h"
-#include "shell/Lindora1.h"
+#include "base/Lindora11.h"
+#include "speech/ReadingEngine.h"
+#include "translation/TranslationRun.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,25 +22,32 @@ constexpr qsizetype LargeTextChars = 512 * 1024;
 constexpr int BusyDelayMs = 200;
 } // namespace
 
-DocumentBinder::DocumentBinder(Lindora1 &window, std::array<QString, 5> &titleLines, DocumentDialogs *dialogs)
-    : QObject(&window)
-    , m_window(window)
-    , m_ownDialogs(dialogs ? nullptr : std::make_unique<RealDocumentDialogs>())
-    , m_dialogs(dialogs ? dialogs : m_ownDialogs.get())
+DocumentBinder::DocumentBinder(Parts parts)
+    : QObject(parts.window)
+    , m_window(parts.window)
+    , m_fontLabel(parts.Label2)
+    , m_once(parts.Option3)
+    , m_progress(parts.ProgressBar1)
+    , m_edit(parts.RichTextBox1)
+    , m_read(parts.Text6)
+    , m_translation(*parts.translation)
+    , m_reading(*parts.reading)
+    , m_mediaCommand(std::move(parts.mediaCommand))
+    , m_ownDialogs(parts.dialogs ? nullptr : std::make_unique<RealDocumentDialogs>(parts.window))
+    , m_dialogs(parts.dialogs ? parts.dialogs : m_ownDialogs.get())
     , m_commands(
-          DocumentCommands::Parts{window.services().TextToSpeech1, &window.fields(), &window.editArea(),
-                                  &window.RichTextBox2(), &titleLines, window.timer(4), window.timer(5),
-                                  window.timer(6), window.services().folders.textfileDir()},
+          [&parts, this] {
+              parts.commands.dialogs = m_dialogs;
+              return parts.commands;
+          }(),
           static_cast<DocumentHost &>(*this))
 {
     m_busyDelay.setSingleShot(true);
     m_busyDelay.setInterval(BusyDelayMs);
     connect(&m_busyDelay, &QTimer::timeout, this, &DocumentBinder::showBusyCursor);
-    connect(window.findChild<QAbstractButton *>(QStringLiteral("Command5")), &QAbstractButton::clicked, this,
-            [this] { m_commands.OpenDocument(); });
-    connect(window.findChild<QAbstractButton *>(QStringLiteral("Command3")), &QAbstractButton::clicked, this,
-            [this] { m_commands.SaveDocument(); });
-    window.findChild<QLabel *>(QStringLiteral("Label2"))->installEventFilter(this);
+    connect(parts.Command5, &QAbstractButton::clicked, this, [this] { m_commands.OpenDocument(); });
+    connect(parts.Command3, &QAbstractButton::clicked, this, [this] { m_commands.SaveDocument(); });
+    m_fontLabel->installEventFilter(this);
 }
 
 DocumentBinder::~DocumentBinder()
@@ -49,26 +58,16 @@ DocumentBinder::~DocumentBinder()
 bool DocumentBinder::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-        && watched->objectName() == QLatin1String("Label2")) {
+        && watched == m_fontLabel) {
         m_commands.ChooseFont();
         return true;
     }
     return QObject::eventFilter(watched, event);
 }
 
-bool DocumentBinder::ShowOpen(CommonDialog &dialog)
-{
-    return m_dialogs->ShowOpen(&m_window, dialog);
-}
-
-bool DocumentBinder::ShowSave(CommonDialog &dialog)
-{
-    return m_dialogs->ShowSave(&m_window, dialog);
-}
-
 bool DocumentBinder::ShowFont(const FontDialogRequest &request, FontChoice &font)
 {
-    return m_dialogs->ShowFont(&m_window, request, font);
+    return m_dialogs->ShowFont(m_window, request, font);
 }
 
 DocumentRead DocumentBinder::readDocumentFile(const QString &path)
@@ -116,25 +115,24 @@ void DocumentBinder::showBusyCursor()
 void DocumentBinder::endTranslation()
 {
     // As the stop button ends it: what was translated so far is shown.
-    if (m_window.timer(9)->isActive())
-        m_window.reading().StopAll(m_window.timer(9));
+    if (m_translation.isRunning())
+        m_reading.StopAll();
 }
 
 void DocumentBinder::selectPlayOnce()
 {
-    if (auto *once = m_window.findChild<QAbstractButton *>(QStringLiteral("Option3")))
-        once->click();
+    m_once->click();
 }
 
 void DocumentBinder::mediaCommand(const QString &command)
 {
-    m_window.mediaCommand(command);
+    if (m_mediaCommand)
+        m_mediaCommand(command);
 }
 
 void DocumentBinder::setProgressValue(int value)
 {
-    if (auto *bar = m_window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1")))
-        bar->setValue(value);
+    m_progress->setValue(value);
 }
 
 void DocumentBinder::letEventsRun()
@@ -144,15 +142,15 @@ void DocumentBinder::letEventsRun()
 
 void DocumentBinder::showDocumentError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Warning, Lindora1::programTitle(), message, QMessageBox::Ok, &m_window);
+    QMessageBox box(QMessageBox::Warning, Lindora11::programTitle(), message, QMessageBox::Ok, m_window);
     box.setObjectName(QStringLiteral("DocumentFailure"));
-    box.setAccessibleName(Lindora1::programTitle());
+    box.setAccessibleName(Lindora11::programTitle());
     box.exec();
 }
 
 FontChoice DocumentBinder::editFont() const
 {
-    const QFont font = m_window.findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox1"))->font();
+    const QFont font = m_edit->font();
     return FontChoice{font.family(), font.pointSizeF(), font.bold()};
 }
 
@@ -169,15 +167,15 @@ void applyFont(QWidget *box, const FontChoice &choice)
 
 void DocumentBinder::setEditFont(const FontChoice &font)
 {
-    applyFont(m_window.findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox1")), font);
+    applyFont(m_edit, font);
 }
 
 void DocumentBinder::setReadFont(const FontChoice &font)
 {
-    applyFont(m_window.findChild<QPlainTextEdit *>(QStringLiteral("Text6")), font);
+    applyFont(m_read, font);
 }
 
 void DocumentBinder::repaintEditArea()
 {
-    m_window.findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox1"))->viewport()->repaint();
+    m_edit->viewport()->repaint();
 }

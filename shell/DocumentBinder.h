@@ -6,10 +6,17 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class DocumentDialogs;
-class Lindora1;
+class QAbstractButton;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QWidget;
+class ReadingEngine;
+class TranslationRun;
 
 // Binds Open (Command5), Save (Command3) and the font label (Label2) of the
 // main window to the document commands, and gives those commands the
@@ -18,8 +25,26 @@ class DocumentBinder : public QObject, private DocumentHost
 {
     Q_OBJECT
 public:
-    // dialogs may be null: the real dialogs are used.
-    DocumentBinder(Lindora1 &window, std::array<QString, 5> &titleLines, DocumentDialogs *dialogs);
+    // The parts of the window the document commands work with; none is
+    // owned, all outlive the binder.
+    struct Parts
+    {
+        QWidget *window = nullptr; // owns the binder, the dialogs and messages
+        QAbstractButton *Command5 = nullptr; // 打开
+        QAbstractButton *Command3 = nullptr; // 保存
+        QLabel *Label2 = nullptr;            // 字体
+        QAbstractButton *Option3 = nullptr;  // the play mode "once"
+        QProgressBar *ProgressBar1 = nullptr;
+        QPlainTextEdit *RichTextBox1 = nullptr;
+        QPlainTextEdit *Text6 = nullptr;
+        const TranslationRun *translation = nullptr;
+        ReadingEngine *reading = nullptr;
+        std::function<void(const QString &)> mediaCommand; // to the media device MMControl1
+        DocumentDialogs *dialogs = nullptr; // may be null: the real dialogs are used
+        DocumentCommands::Parts commands;
+    };
+
+    explicit DocumentBinder(Parts parts);
     ~DocumentBinder() override;
 
     DocumentCommands &commands() { return m_commands; }
@@ -28,8 +53,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool ShowOpen(CommonDialog &dialog) override;
-    bool ShowSave(CommonDialog &dialog) override;
     bool ShowFont(const FontDialogRequest &request, FontChoice &font) override;
     DocumentRead readDocumentFile(const QString &path) override;
     void busy(bool on) override;
@@ -45,7 +68,15 @@ private:
     void repaintEditArea() override;
     void showBusyCursor();
 
-    Lindora1 &m_window;
+    QWidget *m_window;
+    QLabel *m_fontLabel;
+    QAbstractButton *m_once;
+    QProgressBar *m_progress;
+    QPlainTextEdit *m_edit;
+    QPlainTextEdit *m_read;
+    const TranslationRun &m_translation;
+    ReadingEngine &m_reading;
+    std::function<void(const QString &)> m_mediaCommand;
     std::unique_ptr<DocumentDialogs> m_ownDialogs;
     DocumentDialogs *m_dialogs;
     DocumentCommands m_commands;

@@ -3,67 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// "文本(*.txt)|*.txt|..." as the file dialog's name filters ("文本(*.txt)", ...):
-// display texts and patterns alternate, and the display texts carry their patterns.
-QStringList nameFilters(const QString &filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i];
-    return filters;
-}
-
-bool showFileDialog(QWidget *parent, CommonDialog &dialog, QFileDialog::AcceptMode mode)
-{
-    QFileDialog box(parent, dialog.DialogTitle, dialog.InitDir);
-    box.setObjectName(QStringLiteral("CommonDialog1"));
-    box.setAccessibleName(dialog.DialogTitle);
-    // The same dialog everywhere, and one whose controls carry names.
-    box.setOption(QFileDialog::DontUseNativeDialog);
-    box.setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) {
-        box.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        box.setFileMode(QFileDialog::AnyFile);
-        // Saving under the name of an existing document replaces it.
-        box.setOption(QFileDialog::DontConfirmOverwrite);
-    }
-    const QStringList filters = nameFilters(dialog.Filter);
-    box.setNameFilters(filters);
-    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
-        box.selectNameFilter(filters[dialog.FilterIndex - 1]);
-    if (!dialog.FileName.isEmpty())
-        box.selectFile(dialog.FileName);
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
-        return false;
-    dialog.FileName = box.selectedFiles().constFirst();
-    dialog.FilterIndex = int(filters.indexOf(box.selectedNameFilter())) + 1;
-    if (dialog.FilterIndex < 1)
-        dialog.FilterIndex = 1;
-    return true;
-}
-
-} // namespace
-
-bool RealDocumentDialogs::ShowOpen(QWidget *parent, CommonDialog &dialog)
-{
-    return showFileDialog(parent, dialog, QFileDialog::AcceptOpen);
-}
-
-bool RealDocumentDialogs::ShowSave(QWidget *parent, CommonDialog &dialog)
-{
-    return showFileDialog(parent, dialog, QFileDialog::AcceptSave);
-}
 
 bool RealDocumentDialogs::ShowFont(QWidget *parent, const FontDialogRequest &request, FontChoice &font)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentCommands.h"
+#include "shell/FileDialogsQt.h"
 
 #include <QDialog>
 
@@ -10,25 +11,27 @@ class QFontComboBox;
 class QLabel;
 class QWidget;
 
-// The dialogs of the document commands: the document dialog CommonDialog1
-// and the font dialog CommonDialog2. Tests hand the window their own
-// answers through this seam. Called on the user-interface thread.
-class DocumentDialogs
+// The dialogs of the document commands: the file dialogs, and the font
+// dialog CommonDialog2. Tests hand the window their own answers through this
+// seam. Called on the user-interface thread.
+class DocumentDialogs : public FileDialogs
 {
 public:
-    virtual ~DocumentDialogs() = default;
-    virtual bool ShowOpen(QWidget *parent, CommonDialog &dialog) = 0;
-    virtual bool ShowSave(QWidget *parent, CommonDialog &dialog) = 0;
     virtual bool ShowFont(QWidget *parent, const FontDialogRequest &request, FontChoice &font) = 0;
 };
 
-// The real dialogs: Qt's file dialog and the program's font dialog.
+// The real dialogs: the program's file dialog, named CommonDialog1, over the
+// window, and the program's font dialog.
 class RealDocumentDialogs : public DocumentDialogs
 {
 public:
-    bool ShowOpen(QWidget *parent, CommonDialog &dialog) override;
-    bool ShowSave(QWidget *parent, CommonDialog &dialog) override;
+    explicit RealDocumentDialogs(QWidget *parent) : m_files(parent, QStringLiteral("CommonDialog1")) {}
+    bool ShowOpen(CommonDialog &dialog) override { return m_files.ShowOpen(dialog); }
+    bool ShowSave(CommonDialog &dialog) override { return m_files.ShowSave(dialog); }
     bool ShowFont(QWidget *parent, const FontDialogRequest &request, FontChoice &font) override;
+
+private:
+    FileDialogsQt m_files;
 };
 
 // The font dialog: installed font families only, sizes from the request's

@@ -1,22 +1,6 @@
 #include "shell/FileDialogsQt.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
-
-QStringList FileDialogsQt::nameFilters(const QString &filter)
-{
-    QStringList result;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i < parts.size(); i += 2) {
-        const QString description = parts[i];
-        const QString patterns = i + 1 < parts.size() ? parts[i + 1] : parts[i];
-        if (description.isEmpty() && patterns.isEmpty())
-            continue;
-        result << description + QStringLiteral(" (") + QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' '))
-                      + QLatin1Char(')');
-    }
-    return result;
-}
 
 bool FileDialogsQt::ShowOpen(CommonDialog &dialog)
 {
@@ -31,12 +15,16 @@ bool FileDialogsQt::ShowSave(CommonDialog &dialog)
 bool FileDialogsQt::show(CommonDialog &settings, bool save)
 {
     QFileDialog dialog(m_parent, settings.DialogTitle, settings.InitDir);
-    dialog.setObjectName(QStringLiteral("CommonDialog2"));
+    dialog.setObjectName(m_objectName);
+    dialog.setAccessibleName(settings.DialogTitle);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(settings.Flags & CommonDialog::OverwritePrompt));
-    dialog.setNameFilters(nameFilters(settings.Filter));
+    const QStringList filters = fileDialogNameFilters(settings.Filter);
+    dialog.setNameFilters(filters);
+    if (settings.FilterIndex >= 1 && settings.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[settings.FilterIndex - 1]);
     // The name from the dialog's last use; a full path opens its folder.
     if (!settings.FileName.isEmpty())
         dialog.selectFile(settings.FileName);
@@ -46,5 +34,6 @@ bool FileDialogsQt::show(CommonDialog &settings, bool save)
     if (chosen.isEmpty())
         return false;
     settings.FileName = chosen.first();
+    settings.FilterIndex = std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
     return true;
 }

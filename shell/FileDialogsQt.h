@@ -1,25 +1,22 @@
 #pragma once
 
-#include "recorder/CommonDialog.h"
-
-#include <QStringList>
+#include "base/FileDialogs.h"
 
 class QWidget;
 
 // The program's file dialogs as real dialogs over the window (Qt's own
-// dialog, the same on every desktop). The dialog is named "CommonDialog2".
+// dialog, the same on every desktop and one whose controls carry names),
+// named objectName for screen readers and tests.
 class FileDialogsQt : public FileDialogs
 {
 public:
-    explicit FileDialogsQt(QWidget *parent) : m_parent(parent) {}
+    FileDialogsQt(QWidget *parent, QString objectName) : m_parent(parent), m_objectName(std::move(objectName)) {}
 
     bool ShowOpen(CommonDialog &dialog) override;
     bool ShowSave(CommonDialog &dialog) override;
 
-    // "Desc|pattern;pattern|..." as the dialog's name filters.
-    static QStringList nameFilters(const QString &filter);
-
 private:
     bool show(CommonDialog &dialog, bool save);
     QWidget *m_parent;
+    QString m_objectName;
 };

@@ -1,6 +1,6 @@
 #include "shell/Form1.h"
 
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "shell/Lindora1Controls.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "shell/Lindora1.h"
 
 #include "shell/DocumentBinder.h"
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
 #include "shell/ToolTipText.h"
@@ -11,13 +11,17 @@
 #include "recorder/MediaDevice.h"
 #include "shell/SkinCommands.h"
 #include "shell/TranslationBinder.h"
+#include "shell/TransportBar.h"
+#include "ui/Command.h"
 #include "speech/SpeechControl.h"
 #include "speech/TypingEcho.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -25,37 +29,26 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
-
-namespace {
-QPlainTextEdit *textBox(QWidget *form, const char *name)
-{
-    return form->findChild<QPlainTextEdit *>(QString::fromLatin1(name));
-}
-} // namespace
 
 Lindora1::Lindora1(Lindora11 &module, Lindora1Services services, QWidget *parent)
     : QWidget(parent)
     , m_module(module)
     , m_services(std::move(services))
-    , m_edit((buildLindora1Controls(this), textBox(this, "RichTextBox1")))
-    , m_read(textBox(this, "Text6"))
-    , m_editArea(m_edit)
-    , m_readArea(m_read)
+    , m_c(buildLindora1Controls(this))
+    , m_editArea(m_c.RichTextBox1)
+    , m_readArea(m_c.Text6)
 {
     setObjectName(QStringLiteral("Lindora1"));
     setWindowIcon(programIcon());
-    m_speedBar = findChild<QScrollBar *>(QStringLiteral("HScroll1"));
-    m_female = findChild<QAbstractButton *>(QStringLiteral("Option4"));
-    m_splitter = findChild<QWidget *>(QStringLiteral("Image7"));
-    m_underEdit = findChild<QWidget *>(QStringLiteral("Image6"));
     setFont(designFont(SongTi, 15.75, true));
     // Children built above keep the fonts they were given.
     resize(twipsToPixels(13215), twipsToPixels(8925));
-    buildMenus();
-    buildTimers();
     bindHandlers();
 }
 
@@ -69,76 +62,58 @@ DocumentCommands &Lindora1::documents()
     return m_documents->commands();
 }
 
-QTimer *Lindora1::timer(int number) const
-{
-    return findChild<QTimer *>(QStringLiteral("Timer%1").arg(number));
-}
-
-void Lindora1::buildMenus()
-{
-    auto *delfile = new QMenu(QStringLiteral("delfile"), this);
-    delfile->setObjectName(QStringLiteral("delfile"));
-    delfile->addAction(QStringLiteral("删除此音乐文件"))->setObjectName(QStringLiteral("dellist"));
-    delfile->addAction(QStringLiteral("退出"))->setObjectName(QStringLiteral("exit"));
-
-    auto *cotrol = new QMenu(QStringLiteral("cotrol"), this);
-    cotrol->setObjectName(QStringLiteral("cotrol"));
-    cotrol->addAction(QStringLiteral("设置面板颜色"))->setObjectName(QStringLiteral("FormColor"));
-    cotrol->addAction(QStringLiteral("显示动画"))->setObjectName(QStringLiteral("显示动画"));
-    QMenu *looks = cotrol->addMenu(QStringLiteral("设置按钮样式"));
-    looks->setObjectName(QStringLiteral("ButtonColo"));
-    const QStringList captions{QStringLiteral("标准按钮"), QStringLiteral("按钮 2"), QStringLiteral("按钮 3"),
-                               QStringLiteral("按钮 4"), QStringLiteral("按钮 5")};
-    for (int i = 0; i < captions.size(); ++i)
-        looks->addAction(captions[i])->setObjectName(QStringLiteral("type%1").arg(i + 1));
-}
-
-void Lindora1::buildTimers()
-{
-    struct Design { int number; int intervalMs; bool running; };
-    for (const Design d : {Design{3, 500, true}, Design{4, 100, false}, Design{5, 200, false}, Design{6, 500, false},
-                           Design{7, 70, true}, Design{8, 400, false}, Design{9, 3, false}}) {
-        auto *t = new QTimer(this);
-        t->setObjectName(QStringLiteral("Timer%1").arg(d.number));
-        t->setInterval(d.intervalMs);
-        if (d.running)
-            t->start();
-    }
-}
-
 void Lindora1::bindHandlers()
 {
-    m_reading = std::make_unique<ReadingEngine>(m_fields, m_editArea, m_readArea, m_services.TextToSpeech1, timer(5),
-                                                timer(6), static_cast<ReadingHost &>(*this));
-    m_pointing = std::make_unique<PointAndTranslate>(m_services.TextToSpeech1, m_dictionary, m_glossary,
+    const Lindora1Controls &c = m_c;
+    SpeechControl *speech = m_services.TextToSpeech1;
+    m_reading = std::make_unique<ReadingEngine>(m_fields, m_editArea, m_readArea, speech, c.Timer5, c.Timer6,
+                                                static_cast<ReadingHost &>(*this));
+    m_pointing = std::make_unique<PointAndTranslate>(speech, m_dictionary, m_glossary,
                                                      static_cast<PointingHost &>(*this));
-    m_translation = std::make_unique<TranslationBinder>(*this);
+    auto mediaCommand = [this](const QString &command) { this->mediaCommand(command); };
+    m_translation = std::make_unique<TranslationBinder>(TranslationBinder::Parts{
+        this, c.Command8, c.RichTextBox1, c.ProgressBar1, c.Timer9, m_reading.get(), &m_fields, &m_editArea,
+        &m_readArea, &m_RichTextBox2, speech, &m_dictionary, &m_glossary, mediaCommand});
+    const TranslationRun *run = &m_translation->run();
     using Mode = ReadingEngine::Mode;
-    auto onClick = [this](const char *name, auto handler) {
-        connect(findChild<QAbstractButton *>(QString::fromLatin1(name)), &QAbstractButton::clicked, this, handler);
+    auto onClick = [this](QAbstractButton *button, auto handler) {
+        connect(button, &QAbstractButton::clicked, this, handler);
     };
-    m_recorder = std::make_unique<RecorderBinder>(*this, m_module, m_services.recorderDialogs);
-    onClick("Command1", [this] { m_reading->StartReading(Mode::Once); });
-    onClick("Command2", [this] { m_reading->StartReading(Mode::Repeat); });
-    onClick("Command4", [this] { m_reading->StopAll(timer(9)); });
-    onClick("Command6", [this] { m_reading->ClearAreas(); });
-    onClick("Option4", [this] { speakerChosen(1); });
-    onClick("Option5", [this] { speakerChosen(2); });
-    connect(timer(5), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Once); });
-    connect(timer(6), &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Repeat); });
-    connect(m_speedBar, &QScrollBar::valueChanged, this, &Lindora1::speedChanged);
-    bindAppearanceCommands(this, m_services.ShowColor);
-    m_documents = new DocumentBinder(*this, m_module.TitleLines, m_services.documentDialogs);
+    m_recorder = std::make_unique<RecorderBinder>(RecorderBinder::Parts{
+        this, c.MMControl1, c.List1, c.Image4, c.delfile, c.dellist, c.Slider1, c.ProgressBar1, c.Shape3, c.Label7,
+        c.Label9, c.Frame1, {c.Option1, c.Option2, c.Option3}, c.RichTextBox1, c.Timer3, c.Timer4, c.Timer7,
+        c.Timer8, m_services.audio, speech, &m_fields, &m_services.folders, &m_module.TitleLines, m_reading.get(),
+        run, m_services.recorderDialogs});
+    onClick(c.Command1, [this] { m_reading->StartReading(Mode::Once); });
+    onClick(c.Command2, [this] { m_reading->StartReading(Mode::Repeat); });
+    onClick(c.Command4, [this] { m_reading->StopAll(); });
+    onClick(c.Command6, [this] { m_reading->ClearAreas(); });
+    onClick(c.Option4, [this] { speakerChosen(1); });
+    onClick(c.Option5, [this] { speakerChosen(2); });
+    connect(c.Timer5, &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Once); });
+    connect(c.Timer6, &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Repeat); });
+    connect(c.HScroll1, &QScrollBar::valueChanged, this, &Lindora1::speedChanged);
+    bindAppearanceCommands(AppearanceParts{this, c.FormColor, c.type,
+                                           {c.Command1, c.Command2, c.Command3, c.Command4, c.Command5, c.Command6,
+                                            c.Command8},
+                                           {c.Frame1, c.Option1, c.Option2, c.Option3}},
+                           m_services.ShowColor);
+    m_documents = new DocumentBinder(DocumentBinder::Parts{
+        this, c.Command5, c.Command3, c.Label2, c.Option3, c.ProgressBar1, c.RichTextBox1, c.Text6, run,
+        m_reading.get(), mediaCommand, m_services.documentDialogs,
+        DocumentCommands::Parts{speech, &m_fields, &m_editArea, &m_RichTextBox2, &m_module.TitleLines, c.Timer4,
+                                c.Timer5, c.Timer6, m_services.folders.textfileDir()}});
 
     // Key presses and mouse releases of the text areas, and the splitter's drag.
-    m_edit->installEventFilter(this);
-    m_edit->viewport()->installEventFilter(this);
-    m_edit->viewport()->setMouseTracking(true);
-    keepCaretSteadyInLongLines(m_edit);
-    m_read->viewport()->installEventFilter(this);
-    m_splitter->installEventFilter(this);
+    m_c.RichTextBox1->installEventFilter(this);
+    m_c.RichTextBox1->viewport()->installEventFilter(this);
+    m_c.RichTextBox1->viewport()->setMouseTracking(true);
+    keepCaretSteadyInLongLines(m_c.RichTextBox1);
+    m_c.Text6->viewport()->installEventFilter(this);
+    m_c.Image7->installEventFilter(this);
 
-    m_skin = new SkinCommands(this, m_module, m_services.folders.programDir, m_services.launcher);
+    m_skin = new SkinCommands(SkinCommands::Parts{this, c.showAnimation, c.Command9, c.Image1, c.Image3}, m_module,
+                              m_services.folders.programDir, m_services.launcher);
 }
 
 void Lindora1::speedChanged(int value)
@@ -146,7 +121,7 @@ void Lindora1::speedChanged(int value)
     if (SpeechControl *speech = m_services.TextToSpeech1)
         speech->SetSpeed(value);
     if (value != 0)
-        timer(3)->setInterval(int(RoundHalfEven(50000.0 / value)));
+        m_c.Timer3->setInterval(int(RoundHalfEven(50000.0 / value)));
 }
 
 void Lindora1::speakerChosen(int speaker)
@@ -161,7 +136,7 @@ void Lindora1::speakerChosen(int speaker)
 
 bool Lindora1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit) {
+    if (watched == m_c.RichTextBox1) {
         if (event->type() == QEvent::KeyPress) {
             const QString typed = static_cast<QKeyEvent *>(event)->text();
             if (!typed.isEmpty())
@@ -173,27 +148,27 @@ bool Lindora1::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched == m_edit->viewport() || watched == m_read->viewport()) {
+    if (watched == m_c.RichTextBox1->viewport() || watched == m_c.Text6->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease)
             restoreArrow();
         // A pointer resting over the edit area shows its meaning wrapped.
-        if (event->type() == QEvent::ToolTip && watched == m_edit->viewport()) {
-            const QString tip = m_edit->toolTip();
+        if (event->type() == QEvent::ToolTip && watched == m_c.RichTextBox1->viewport()) {
+            const QString tip = m_c.RichTextBox1->toolTip();
             if (tip.isEmpty())
                 QToolTip::hideText();
             else
                 QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), wrappedToolTip(tip),
-                                   m_edit->viewport());
+                                   m_c.RichTextBox1->viewport());
             return true;
         }
-        if (event->type() == QEvent::MouseMove && watched == m_edit->viewport()) {
+        if (event->type() == QEvent::MouseMove && watched == m_c.RichTextBox1->viewport()) {
             const auto *move = static_cast<QMouseEvent *>(event);
             m_pointerGlobal = move->globalPosition().toPoint();
             m_pointing->mouseMove(m_editArea, move->position().toPoint());
         }
         return false;
     }
-    if (watched == m_splitter)
+    if (watched == m_c.Image7)
         return splitterEvent(event);
     return QWidget::eventFilter(watched, event);
 }
@@ -206,7 +181,7 @@ bool Lindora1::splitterEvent(QEvent *event)
         if (e->buttons() != Qt::LeftButton || !m_places.Image7 || !m_places.Text6 || !m_places.RichTextBox1)
             return false;
         setCursor(Qt::SizeVerCursor);
-        m_splitter->setCursor(Qt::SizeVerCursor);
+        m_c.Image7->setCursor(Qt::SizeVerCursor);
         const int y = int(e->position().y() * 15);
         const RightAreaPlaces dragged =
             placesForDrag(*m_places.Image7, *m_places.Text6, *m_places.RichTextBox1, y, height() * 15);
@@ -224,7 +199,7 @@ bool Lindora1::splitterEvent(QEvent *event)
 void Lindora1::restoreArrow()
 {
     unsetCursor();
-    m_splitter->unsetCursor();
+    m_c.Image7->unsetCursor();
 }
 
 void Lindora1::mousePressEvent(QMouseEvent *event)
@@ -232,7 +207,7 @@ void Lindora1::mousePressEvent(QMouseEvent *event)
     // Only the bare window surface offers the panel menu, not a control on it.
     if (event->button() == Qt::RightButton && event->buttons() == Qt::RightButton
         && !childAt(event->position().toPoint())) {
-        findChild<QMenu *>(QStringLiteral("cotrol"))->popup(event->globalPosition().toPoint());
+        m_c.cotrol->popup(event->globalPosition().toPoint());
         return;
     }
     QWidget::mousePressEvent(event);
@@ -240,30 +215,28 @@ void Lindora1::mousePressEvent(QMouseEvent *event)
 
 int Lindora1::speedValue() const
 {
-    return m_speedBar->value();
+    return m_c.HScroll1->value();
 }
 
 bool Lindora1::femaleSelected() const
 {
-    return m_female->isChecked();
+    return m_c.Option4->isChecked();
 }
 
 void Lindora1::repaintEditArea()
 {
-    m_edit->viewport()->repaint();
+    m_c.RichTextBox1->viewport()->repaint();
 }
 
 void Lindora1::restoreEditArea()
 {
-    // Stop and a reading end a translation run here: what it has translated is shown.
-    m_translation->run().writeHeldOutput();
-    m_edit->setVisible(true);
-    m_edit->setEnabled(true);
+    m_c.RichTextBox1->setVisible(true);
+    m_c.RichTextBox1->setEnabled(true);
 }
 
 void Lindora1::setProgressValue(int value)
 {
-    auto *bar = findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    QProgressBar *bar = m_c.ProgressBar1;
     bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
 }
 
@@ -276,12 +249,12 @@ void Lindora1::showReadingFailure(const QString &message)
 
 void Lindora1::setEditToolTip(const QString &text)
 {
-    m_edit->setToolTip(text);
+    m_c.RichTextBox1->setToolTip(text);
     // The pointer rests over the edit area: the new text shows at once.
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(m_pointerGlobal, wrappedToolTip(text), m_edit->viewport());
+        QToolTip::showText(m_pointerGlobal, wrappedToolTip(text), m_c.RichTextBox1->viewport());
 }
 
 void Lindora1::letEventsRun()
@@ -291,11 +264,9 @@ void Lindora1::letEventsRun()
 
 void Lindora1::stopTranslation()
 {
-    // A running translation walk gives way to the reading.
-    if (timer(9)->isActive()) {
-        timer(9)->stop();
-        restoreEditArea();
-    }
+    // A running translation walk gives way to the reading, or to the stop
+    // button: what it has translated is shown.
+    m_translation->run().Stop();
 }
 
 void Lindora1::load()
@@ -307,14 +278,13 @@ void Lindora1::load()
     m_fields.Text11 = QDir::cleanPath(QDir::tempPath());
     m_fields.Text4 = SystemDirectory().value_or(QString());
     QCoreApplication::processEvents();
-    m_edit->setFont(designFont(Arial, 16, false));
+    m_c.RichTextBox1->setFont(designFont(Arial, 16, false));
     // Music and Textfile, and the recording template.
     m_services.folders.createWorkFolders();
     WriteDemoWave(m_fields.Text11 + QStringLiteral("/domo.wav"));
     QCoreApplication::processEvents();
     m_recorder->load();
-    if (auto *download = findChild<QLabel *>(QStringLiteral("Image3")))
-        download->show();
+    m_c.Image3->show();
     m_skin->showAnimation();
     // The glossary master is copied in on first use and split into letter files.
     m_glossary.setFolder(m_fields.Text4);
@@ -326,16 +296,16 @@ void Lindora1::load()
     }
     ReadUserName();
     if (speech) {
-        speech->SetSpeed(m_speedBar->value());
+        speech->SetSpeed(m_c.HScroll1->value());
         speech->SetParameter56(220);
     }
-    timer(3)->setInterval(int(RoundHalfEven(60000.0 / m_speedBar->value())));
+    m_c.Timer3->setInterval(int(RoundHalfEven(60000.0 / m_c.HScroll1->value())));
     // The greeting.
     if (speech)
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
     // The player watch and the title rotation work from here on.
     m_recorder->startTicks();
-    tellMissingData(*this);
+    tellMissingData(m_dictionary, m_glossary, m_fields, m_services.audio, m_readArea);
 }
 
 void Lindora1::ReadUserName()
@@ -382,10 +352,8 @@ void Lindora1::resizeEvent(QResizeEvent *event)
     if (isMinimized())
         return;
     applyPlaces(placesForSize(width() * 15, height() * 15));
-    if (auto *lamp = findChild<QWidget *>(QStringLiteral("Shape3"))) {
-        lamp->setProperty("FillStyle", 1);
-        lamp->update();
-    }
+    m_c.Shape3->setProperty("FillStyle", 1);
+    m_c.Shape3->update();
 }
 
 void Lindora1::applyPlaces(const RightAreaPlaces &places)
@@ -398,10 +366,10 @@ void Lindora1::applyPlaces(const RightAreaPlaces &places)
         kept = twips;
         w->setGeometry(twipsRect(twips->left(), twips->top(), twips->width(), twips->height()));
     };
-    apply(places.Text6, m_places.Text6, m_read);
-    apply(places.RichTextBox1, m_places.RichTextBox1, m_edit);
-    apply(places.Image7, m_places.Image7, m_splitter);
-    apply(places.Image6, m_places.Image6, m_underEdit);
+    apply(places.Text6, m_places.Text6, m_c.Text6);
+    apply(places.RichTextBox1, m_places.RichTextBox1, m_c.RichTextBox1);
+    apply(places.Image7, m_places.Image7, m_c.Image7);
+    apply(places.Image6, m_places.Image6, m_c.Image6);
 }
 
 void Lindora1::paintEvent(QPaintEvent *)

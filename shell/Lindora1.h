@@ -7,6 +7,7 @@
 #include "base/StateFields.h"
 #include "base/Layout.h"
 #include "shell/AppearanceCommands.h"
+#include "shell/Lindora1Controls.h"
 #include "shell/TextBoxAdapter.h"
 #include "speech/ReadingEngine.h"
 #include "words/EcBridge.h"
@@ -80,10 +81,12 @@ public:
     DocumentCommands &documents();
     const Lindora1Services &services() const { return m_services; }
 
-    QTimer *timer(int number) const;
+    // The controls, menus and timers, each under its own name.
+    const Lindora1Controls &controls() const { return m_c; }
+    QTimer *timer(int number) const { return m_c.timer(number); }
 
     // The program's title, used as the caption of its message boxes.
-    static QString programTitle() { return QStringLiteral("Lindora"); }
+    static QString programTitle() { return Lindora11::programTitle(); }
 
     void ReadUserName();
 
@@ -103,8 +106,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildMenus();
-    void buildTimers();
     void bindHandlers();
     void applyPlaces(const RightAreaPlaces &places);
     void shutdown();
@@ -131,13 +132,7 @@ private:
     Lindora11 &m_module;
     Lindora1Services m_services;
     StateFields m_fields;
-    QPlainTextEdit *m_edit;
-    QPlainTextEdit *m_read;
-    // Controls that mouse moves and timer ticks read, found once by name.
-    QScrollBar *m_speedBar = nullptr;
-    QAbstractButton *m_female = nullptr;
-    QWidget *m_splitter = nullptr;
-    QWidget *m_underEdit = nullptr;
+    Lindora1Controls m_c;
     TextBoxAdapter m_editArea;
     TextBoxAdapter m_readArea;
     DocumentBox m_RichTextBox2;

@@ -1,6 +1,6 @@
 #include "shell/Lindora1Controls.h"
 
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "ui/Command.h"
 #include "shell/TransportBar.h"
 
@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -144,53 +146,54 @@ protected:
     }
 };
 
-void buildLeftPanel(QWidget *form)
+void buildLeftPanel(QWidget *form, Lindora1Controls &c)
 {
     const QColor darkGreen(0, 64, 0);
-    auto *bar = place<QProgressBar>(form, "ProgressBar1", twipsRect(240, 360, 2655, 195));
+    auto *bar = c.ProgressBar1 = place<QProgressBar>(form, "ProgressBar1", twipsRect(240, 360, 2655, 195));
     bar->setTextVisible(false);
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setAccessibleName(QStringLiteral("进度(Progress)"));
 
-    button(form, "Command5", QStringLiteral("打开"), QStringLiteral("打开文件(Open File)"),
+    c.Command5 = button(form, "Command5", QStringLiteral("打开"), QStringLiteral("打开文件(Open File)"),
            twipsRect(240, 720, 735, 360), 11, darkGreen);
-    button(form, "Command3", QStringLiteral("保存"), QStringLiteral("保存编辑窗口的文件(Save Text in \"Edit Area\")"),
+    c.Command3 = button(form, "Command3", QStringLiteral("保存"), QStringLiteral("保存编辑窗口的文件(Save Text in \"Edit Area\")"),
            twipsRect(240, 1200, 735, 360), 11, darkGreen);
-    label(form, "Label5", QStringLiteral("文件"), QStringLiteral("Text Operation"), 1440, 960);
-    QLabel *fontLabel = label(form, "Label2", QStringLiteral("字体"),
+    c.Label5 = label(form, "Label5", QStringLiteral("文件"), QStringLiteral("Text Operation"), 1440, 960);
+    QLabel *fontLabel = c.Label2 = label(form, "Label2", QStringLiteral("字体"),
                               QStringLiteral("设置编辑窗口的字体(Set Font in \"Edit Area\")"), 2400, 720);
     fontLabel->setFrameShape(QFrame::Box);
     fontLabel->adjustSize();
 
-    auto *volume = place<QLabel>(form, "Image1", twipsRect(2280, 1080, 480, 480),
+    auto *volume = c.Image1 = place<QLabel>(form, "Image1", twipsRect(2280, 1080, 480, 480),
                                  QStringLiteral("点击调节音量(Adjust Volume)"));
     volume->setPixmap(form->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(twipsToPixels(480)));
     volume->setAlignment(Qt::AlignCenter);
     volume->setCursor(Qt::PointingHandCursor);
     // The caption is centred under the picture it names, so that it stays
     // inside the panel's frame.
-    QLabel *volumeCaption = label(form, "Label8", QStringLiteral("VOL.ADJ."), {}, 2250, 1560);
+    QLabel *volumeCaption = c.Label8 = label(form, "Label8", QStringLiteral("VOL.ADJ."), {}, 2250, 1560);
     volumeCaption->move(volume->geometry().center().x() - volumeCaption->width() / 2, volumeCaption->y());
 
-    button(form, "Command6", QStringLiteral("清屏"), QStringLiteral("清除显示窗口的内容(Clear Screen)"),
+    c.Command6 = button(form, "Command6", QStringLiteral("清屏"), QStringLiteral("清除显示窗口的内容(Clear Screen)"),
            twipsRect(240, 1800, 735, 375), 4);
-    button(form, "Command8", QStringLiteral("英译中"), QStringLiteral("翻译编辑窗口的英文(Training Text in \"Edit Area\")"),
+    c.Command8 = button(form, "Command8", QStringLiteral("英译中"), QStringLiteral("翻译编辑窗口的英文(Training Text in \"Edit Area\")"),
            twipsRect(2160, 1800, 735, 375), 4);
-    label(form, "Label4", QStringLiteral("朗 读 操 作 "), QStringLiteral("(Voice Operation)"), 1125, 2160);
-    button(form, "Command4", QStringLiteral("停止"), QStringLiteral("停止朗读/翻译(Stop Reading)"),
+    c.Label4 = label(form, "Label4", QStringLiteral("朗 读 操 作 "), QStringLiteral("(Voice Operation)"), 1125, 2160);
+    c.Command4 = button(form, "Command4", QStringLiteral("停止"), QStringLiteral("停止朗读/翻译(Stop Reading)"),
            twipsRect(240, 2520, 735, 375), 22);
-    button(form, "Command2", QStringLiteral("重复读"), QStringLiteral("全文（或已选内容）重复读(Repeat All/Selected)"),
+    c.Command2 = button(form, "Command2", QStringLiteral("重复读"), QStringLiteral("全文（或已选内容）重复读(Repeat All/Selected)"),
            twipsRect(1200, 2520, 735, 375), 14);
-    button(form, "Command1", QStringLiteral("朗读"), QStringLiteral("全文（或已选内容）朗读一次(Read All/Selected)"),
+    c.Command1 = button(form, "Command1", QStringLiteral("朗读"), QStringLiteral("全文（或已选内容）朗读一次(Read All/Selected)"),
            twipsRect(2160, 2520, 735, 375), 25, darkGreen);
 
-    option(form, "Option5", QStringLiteral("男声朗读"), QStringLiteral("man voice"), twipsRect(360, 3000, 1215, 315));
-    option(form, "Option4", QStringLiteral("女声朗读"), QStringLiteral("woman voice"), twipsRect(1800, 3000, 1095, 315))
-        ->setChecked(true);
-    label(form, "Label1", QStringLiteral("- 朗读 ▼ 速度 +"),
+    c.Option5 = option(form, "Option5", QStringLiteral("男声朗读"), QStringLiteral("man voice"), twipsRect(360, 3000, 1215, 315));
+    c.Option4 = option(form, "Option4", QStringLiteral("女声朗读"), QStringLiteral("woman voice"),
+                       twipsRect(1800, 3000, 1095, 315));
+    c.Option4->setChecked(true);
+    c.Label1 = label(form, "Label1", QStringLiteral("- 朗读 ▼ 速度 +"),
           QStringLiteral("调节语音速度（▼正常）Adjust Voice Velocity (middle point is default )"), 900, 3360);
-    auto *speed = place<QScrollBar>(form, "HScroll1", twipsRect(480, 3600, 2295, 200));
+    auto *speed = c.HScroll1 = place<QScrollBar>(form, "HScroll1", twipsRect(480, 3600, 2295, 200));
     speed->setOrientation(Qt::Horizontal);
     speed->setRange(60, 240);
     speed->setSingleStep(10);
@@ -199,9 +202,9 @@ void buildLeftPanel(QWidget *form)
     speed->setAccessibleName(QStringLiteral("朗读速度(Voice Velocity)"));
 }
 
-void buildRecorderFrame(QWidget *form)
+void buildRecorderFrame(QWidget *form, Lindora1Controls &c)
 {
-    auto *frame = place<QFrame>(form, "Frame1", twipsRect(120, 4080, 3015, 3015), QStringLiteral("Record & Music"));
+    auto *frame = c.Frame1 = place<QFrame>(form, "Frame1", twipsRect(120, 4080, 3015, 3015), QStringLiteral("Record & Music"));
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFont(designFont(SongTi, 9));
     auto *caption = new QLabel(QStringLiteral("录 音 与 音 乐  .wav.mid.mp3"), frame);
@@ -209,43 +212,45 @@ void buildRecorderFrame(QWidget *form)
     caption->move(twipsToPixels(120), twipsToPixels(30));
     caption->adjustSize();
 
-    auto *add = place<QToolButton>(frame, "Image4", twipsRect(120, 300, 480, 420),
+    auto *add = c.Image4 = place<QToolButton>(frame, "Image4", twipsRect(120, 300, 480, 420),
                                    QStringLiteral("搜索教材语音/音乐文件(Add Music/Record File)"));
     add->setIcon(form->style()->standardIcon(QStyle::SP_DirOpenIcon));
     add->setAutoRaise(true);
-    auto *help = place<QPushButton>(frame, "Command9", twipsRect(2160, 300, 735, 360), QStringLiteral("About & Help"));
+    auto *help = c.Command9 = place<QPushButton>(frame, "Command9", twipsRect(2160, 300, 735, 360), QStringLiteral("About & Help"));
     help->setText(QStringLiteral("帮助"));
 
-    place<QListWidget>(frame, "List1", twipsRect(120, 780, 2775, 1020), QStringLiteral("双击文件放入数码录/放机(Play List)"));
-    auto *slider = place<QSlider>(frame, "Slider1", twipsRect(120, 1830, 2775, 270));
+    c.List1 = place<QListWidget>(frame, "List1", twipsRect(120, 780, 2775, 1020), QStringLiteral("双击文件放入数码录/放机(Play List)"));
+    auto *slider = c.Slider1 = place<QSlider>(frame, "Slider1", twipsRect(120, 1830, 2775, 270));
     slider->setOrientation(Qt::Horizontal);
 
     auto *lamp = place<Lamp>(frame, "Shape3", twipsRect(195, 2160, 195, 195));
     lamp->setProperty("BackColor", QColor(0, 255, 0));
     lamp->setProperty("FillStyle", 1);
     // The transport buttons of the media device.
-    auto *media = new TransportBar(frame);
+    c.Shape3 = lamp;
+    auto *media = c.MMControl1 = new TransportBar(frame);
     media->setGeometry(twipsRect(480, 2100, 2415, 330));
 
-    QLabel *rec = label(frame, "Label7", QStringLiteral("REC."), {}, 120, 2460);
+    QLabel *rec = c.Label7 = label(frame, "Label7", QStringLiteral("REC."), {}, 120, 2460);
     QPalette p = rec->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     rec->setPalette(p);
     rec->hide();
 
-    label(frame, "Label9", QStringLiteral("播放模式"), QStringLiteral("Play Mode"), 600, 2640);
-    option(frame, "Option1", QStringLiteral("↓"), QStringLiteral("连续播放(Sequence)"), twipsRect(1500, 2580, 480, 315));
-    option(frame, "Option2", QStringLiteral("◎"), QStringLiteral("重复播放(Repeat)"), twipsRect(1980, 2580, 480, 315))
-        ->setChecked(true);
-    option(frame, "Option3", QStringLiteral("□"), QStringLiteral("播放一次停止(Once)"), twipsRect(2460, 2580, 480, 315));
+    c.Label9 = label(frame, "Label9", QStringLiteral("播放模式"), QStringLiteral("Play Mode"), 600, 2640);
+    c.Option1 = option(frame, "Option1", QStringLiteral("↓"), QStringLiteral("连续播放(Sequence)"), twipsRect(1500, 2580, 480, 315));
+    c.Option2 = option(frame, "Option2", QStringLiteral("◎"), QStringLiteral("重复播放(Repeat)"),
+                       twipsRect(1980, 2580, 480, 315));
+    c.Option2->setChecked(true);
+    c.Option3 = option(frame, "Option3", QStringLiteral("□"), QStringLiteral("播放一次停止(Once)"), twipsRect(2460, 2580, 480, 315));
 }
 
-void buildRightArea(QWidget *form)
+void buildRightArea(QWidget *form, Lindora1Controls &c)
 {
     // Lies under the edit area and shows only while the edit area is hidden.
-    stretchedPicture(form, "Image6", twipsRect(4800, 1680, 4575, 3735), QColor(200, 230, 200), QColor(120, 180, 120));
+    c.Image6 = stretchedPicture(form, "Image6", twipsRect(4800, 1680, 4575, 3735), QColor(200, 230, 200), QColor(120, 180, 120));
 
-    auto *read = place<QPlainTextEdit>(form, "Text6", twipsRect(3240, 0, 7575, 1395), QStringLiteral("朗读窗口(Read Area)"));
+    auto *read = c.Text6 = place<QPlainTextEdit>(form, "Text6", twipsRect(3240, 0, 7575, 1395), QStringLiteral("朗读窗口(Read Area)"));
     read->setReadOnly(true);
     read->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette rp = read->palette();
@@ -256,8 +261,9 @@ void buildRightArea(QWidget *form)
     auto *splitter = stretchedPicture(form, "Image7", twipsRect(3240, 1440, 6735, 255), QColor(230, 230, 255),
                                       QColor(120, 120, 190), QStringLiteral("按左键上下拖动调节窗口高度"));
     splitter->setFrameShape(QFrame::Box);
+    c.Image7 = splitter;
 
-    auto *edit = place<QPlainTextEdit>(form, "RichTextBox1", twipsRect(6240, 2400, 975, 1095),
+    auto *edit = c.RichTextBox1 = place<QPlainTextEdit>(form, "RichTextBox1", twipsRect(6240, 2400, 975, 1095),
                                        QStringLiteral("编辑窗口（选择或输入字句）Edit Area"));
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -269,7 +275,7 @@ void buildRightArea(QWidget *form)
     // typing types text, and no key lands on a button (where any key clicks).
     edit->setFocus(Qt::OtherFocusReason);
 
-    auto *download = place<QLabel>(form, "Image3", twipsRect(600, 8040, 1755, 510));
+    auto *download = c.Image3 = place<QLabel>(form, "Image3", twipsRect(600, 8040, 1755, 510));
     download->setPixmap(downloadPicture(download->size()));
     download->setCursor(Qt::PointingHandCursor);
     download->hide();
@@ -295,14 +301,73 @@ void nameControls(QWidget *form)
     }
 }
 
+void buildMenus(QWidget *form, Lindora1Controls &c)
+{
+    auto item = [](QMenu *menu, const QString &caption, const QString &name) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    c.delfile = new QMenu(QStringLiteral("delfile"), form);
+    c.delfile->setObjectName(QStringLiteral("delfile"));
+    c.dellist = item(c.delfile, QStringLiteral("删除此音乐文件"), QStringLiteral("dellist"));
+    c.exit = item(c.delfile, QStringLiteral("退出"), QStringLiteral("exit"));
+
+    c.cotrol = new QMenu(QStringLiteral("cotrol"), form);
+    c.cotrol->setObjectName(QStringLiteral("cotrol"));
+    c.FormColor = item(c.cotrol, QStringLiteral("设置面板颜色"), QStringLiteral("FormColor"));
+    c.showAnimation = item(c.cotrol, QStringLiteral("显示动画"), QStringLiteral("显示动画"));
+    c.ButtonColo = c.cotrol->addMenu(QStringLiteral("设置按钮样式"));
+    c.ButtonColo->setObjectName(QStringLiteral("ButtonColo"));
+    const QStringList captions{QStringLiteral("标准按钮"), QStringLiteral("按钮 2"), QStringLiteral("按钮 3"),
+                               QStringLiteral("按钮 4"), QStringLiteral("按钮 5")};
+    for (int i = 0; i < captions.size(); ++i)
+        c.type[i] = item(c.ButtonColo, captions[i], QStringLiteral("type%1").arg(i + 1));
+}
+
+void buildTimers(QWidget *form, Lindora1Controls &c)
+{
+    struct Design { QTimer *Lindora1Controls::*member; int number; int intervalMs; bool running; };
+    using C = Lindora1Controls;
+    for (const Design d : {Design{&C::Timer3, 3, 500, true}, Design{&C::Timer4, 4, 100, false},
+                           Design{&C::Timer5, 5, 200, false}, Design{&C::Timer6, 6, 500, false},
+                           Design{&C::Timer7, 7, 70, true}, Design{&C::Timer8, 8, 400, false},
+                           Design{&C::Timer9, 9, 3, false}}) {
+        auto *t = new QTimer(form);
+        t->setObjectName(QStringLiteral("Timer%1").arg(d.number));
+        t->setInterval(d.intervalMs);
+        if (d.running)
+            t->start();
+        c.*d.member = t;
+    }
+}
+
 } // namespace
 
-void buildLindora1Controls(QWidget *form)
+QTimer *Lindora1Controls::timer(int number) const
 {
-    buildLeftPanel(form);
-    buildRecorderFrame(form);
-    buildRightArea(form);
+    switch (number) {
+    case 3: return Timer3;
+    case 4: return Timer4;
+    case 5: return Timer5;
+    case 6: return Timer6;
+    case 7: return Timer7;
+    case 8: return Timer8;
+    case 9: return Timer9;
+    default: return nullptr;
+    }
+}
+
+Lindora1Controls buildLindora1Controls(QWidget *form)
+{
+    Lindora1Controls c;
+    buildLeftPanel(form, c);
+    buildRecorderFrame(form, c);
+    buildRightArea(form, c);
     nameControls(form);
+    buildMenus(form, c);
+    buildTimers(form, c);
+    return c;
 }
 
 QRect leftPanelFrame()

@@ -2,17 +2,19 @@
 
 #include "audio/AudioOutput.h"
 #include "base/MissingData.h"
-#include "shell/Lindora1.h"
+#include "base/StateFields.h"
+#include "base/TextArea.h"
+#include "words/EcBridge.h"
+#include "words/Glossary.h"
 
-void tellMissingData(Lindora1 &window)
+void tellMissingData(const EcBridge &dictionary, const Glossary &glossary, const StateFields &fields,
+                     const AudioOutput *audio, TextArea &readArea)
 {
     MissingData missing;
-    missing.dictionary = !window.EcBridge1().isOpen();
-    missing.dataFolder = window.fields().Text4.isEmpty();
-    missing.glossary = !window.glossary().isReadable();
-    // Without an audio output (a test's own speech) there is nothing to ask.
-    const AudioOutput *audio = window.services().audio;
+    missing.dictionary = !dictionary.isOpen();
+    missing.dataFolder = fields.Text4.isEmpty();
+    missing.glossary = !glossary.isReadable();
     missing.sound = audio && !audio->hasOutputDevice();
     if (missing.any())
-        window.readArea().setText(missingDataNotice(missing));
+        readArea.setText(missingDataNotice(missing));
 }

@@ -2,11 +2,13 @@
 
 #include "shell/Lindora1Controls.h"
 
+#include "base/Lindora11.h"
 #include "recorder/MediaDevice.h"
 #include "recorder/Repeater.h"
 #include "shell/FileDialogsQt.h"
-#include "shell/Lindora1.h"
 #include "shell/TransportBar.h"
+#include "speech/ReadingEngine.h"
+#include "translation/TranslationRun.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -25,12 +27,6 @@
 #include <QToolButton>
 
 namespace {
-template <typename T>
-T *child(QWidget &w, const char *name)
-{
-    return w.findChild<T *>(QString::fromLatin1(name));
-}
-
 // A loudspeaker with sound waves; the two pictures differ in the waves, so
 // the icon seems to pulse while speech is heard.
 QIcon drawIcon(int picture)
@@ -53,27 +49,34 @@ QIcon drawIcon(int picture)
 }
 } // namespace
 
-RecorderBinder::RecorderBinder(Lindora1 &window, Lindora11 &module, FileDialogs *dialogs)
-    : m_window(window)
-    , m_module(module)
-    , m_device(std::make_unique<MediaDevice>(window.services().audio))
-    , m_bar(child<TransportBar>(window, "MMControl1"))
-    , m_list(child<QListWidget>(window, "List1"))
-    , m_slider(child<QSlider>(window, "Slider1"))
-    , m_progress(child<QProgressBar>(window, "ProgressBar1"))
-    , m_lamp(child<QWidget>(window, "Shape3"))
-    , m_rec(child<QLabel>(window, "Label7"))
-    , m_options{child<QRadioButton>(window, "Option1"), child<QRadioButton>(window, "Option2"),
-                child<QRadioButton>(window, "Option3")}
+RecorderBinder::RecorderBinder(const Parts &parts)
+    : m_window(parts.window)
+    , m_titleLines(*parts.titleLines)
+    , m_reading(*parts.reading)
+    , m_translation(*parts.translation)
+    , m_device(std::make_unique<MediaDevice>(parts.audio))
+    , m_bar(parts.MMControl1)
+    , m_list(parts.List1)
+    , m_slider(parts.Slider1)
+    , m_progress(parts.ProgressBar1)
+    , m_lamp(parts.Shape3)
+    , m_rec(parts.Label7)
+    , m_options(parts.options)
+    , m_listMenu(parts.delfile)
+    , m_edit(parts.RichTextBox1)
+    , m_timer3(parts.Timer3)
+    , m_timer4(parts.Timer4)
+    , m_timer7(parts.Timer7)
+    , m_timer8(parts.Timer8)
 {
-    nameControls();
+    nameControls(parts);
+    FileDialogs *dialogs = parts.dialogs;
     if (!dialogs) {
-        m_ownDialogs = std::make_unique<FileDialogsQt>(&window);
+        m_ownDialogs = std::make_unique<FileDialogsQt>(m_window, QStringLiteral("CommonDialog2"));
         dialogs = m_ownDialogs.get();
     }
-    m_repeater = std::make_unique<Repeater>(*m_device, window.fields(), window.services().TextToSpeech1,
-                                            window.services().folders, *dialogs, window.timer(4), window.timer(8),
-                                            static_cast<RepeaterHost &>(*this));
+    m_repeater = std::make_unique<Repeater>(*m_device, *parts.fields, parts.speech, *parts.folders, *dialogs,
+                                            m_timer4, m_timer8, static_cast<RepeaterHost &>(*this));
 
     using B = TransportBar::Button;
     auto onClick = [this](QAbstractButton *button, void (Repeater::*handler)()) {
@@ -84,9 +87,9 @@ RecorderBinder::RecorderBinder(Lindora1 &window, Lindora11 &module, FileDialogs 
     onClick(m_bar->button(B::Pause), &Repeater::Pause);
     onClick(m_bar->button(B::Stop), &Repeater::Stop);
     onClick(m_bar->button(B::Record), &Repeater::Record);
-    onClick(child<QToolButton>(window, "Image4"), &Repeater::AddFile);
+    onClick(parts.Image4, &Repeater::AddFile);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { m_repeater->ReadyPlayer(); });
-    connect(window.findChild<QAction *>(QStringLiteral("dellist")), &QAction::triggered, this,
+    connect(parts.dellist, &QAction::triggered, this,
             [this] { m_repeater->RemoveEntry(); });
     m_list->viewport()->installEventFilter(this);
 
@@ -98,25 +101,23 @@ RecorderBinder::RecorderBinder(Lindora1 &window, Lindora11 &module, FileDialogs 
     connect(m_device.get(), &MediaDevice::refreshed, m_bar, qOverload<>(&QWidget::update));
 }
 
-void RecorderBinder::nameControls()
+void RecorderBinder::nameControls(const Parts &parts)
 {
     // Screen readers and desktop automation find each control of the
     // recorder frame by name: its caption, or its tooltip where the caption
     // is a picture or a symbol.
-    auto name = [this](const char *object, const QString &accessible = {}) {
-        if (auto *w = child<QWidget>(m_window, object))
-            w->setAccessibleName(accessible.isEmpty() ? w->toolTip() : accessible);
+    auto name = [](QWidget *w, const QString &accessible = {}) {
+        w->setAccessibleName(accessible.isEmpty() ? w->toolTip() : accessible);
     };
-    name("Frame1", QStringLiteral("录 音 与 音 乐  .wav.mid.mp3"));
-    name("Image4");
-    name("List1");
-    name("Slider1", QStringLiteral("播放位置(Position)"));
-    name("Shape3", QStringLiteral("状态灯(Status Lamp)"));
-    name("Label7", QStringLiteral("REC."));
-    name("Label9", QStringLiteral("播放模式"));
-    name("Option1");
-    name("Option2");
-    name("Option3");
+    name(parts.Frame1, QStringLiteral("录 音 与 音 乐  .wav.mid.mp3"));
+    name(parts.Image4);
+    name(parts.List1);
+    name(parts.Slider1, QStringLiteral("播放位置(Position)"));
+    name(parts.Shape3, QStringLiteral("状态灯(Status Lamp)"));
+    name(parts.Label7, QStringLiteral("REC."));
+    name(parts.Label9, QStringLiteral("播放模式"));
+    for (QRadioButton *option : parts.options)
+        name(option);
     // The three narrow play-mode options keep each symbol beside its own
     // circle, so that none reads as belonging to its neighbour.
     for (QRadioButton *option : m_options)
@@ -135,19 +136,18 @@ void RecorderBinder::load()
 
 void RecorderBinder::startTicks()
 {
-    connect(m_window.timer(3), &QTimer::timeout, this, [this] { m_repeater->PlayerTick(); });
-    connect(m_window.timer(4), &QTimer::timeout, this, [this] { m_repeater->IconTick(); });
-    connect(m_window.timer(8), &QTimer::timeout, this, [this] { m_repeater->LampTick(); });
+    connect(m_timer3, &QTimer::timeout, this, [this] { m_repeater->PlayerTick(); });
+    connect(m_timer4, &QTimer::timeout, this, [this] { m_repeater->IconTick(); });
+    connect(m_timer8, &QTimer::timeout, this, [this] { m_repeater->LampTick(); });
     // The title rotation. Timer7 ticks first 70 ms after the start; from
     // then on it sleeps until the next second in which the caption can
     // change. Within such a second, whatever else woke the program (a
     // document opened, a file played, a translation started) is followed up
     // before the program sleeps again, as a tick every 70 ms would.
-    QTimer *titleTimer = m_window.timer(7);
-    titleTimer->setTimerType(Qt::PreciseTimer);
-    connect(titleTimer, &QTimer::timeout, this, [this, titleTimer] {
+    m_timer7->setTimerType(Qt::PreciseTimer);
+    connect(m_timer7, &QTimer::timeout, this, [this] {
         titleTick();
-        titleTimer->start(msToNextTitleChange(QTime::currentTime()));
+        m_timer7->start(msToNextTitleChange(QTime::currentTime()));
         if (m_titleFollowsEvents)
             return;
         m_titleFollowsEvents = true;
@@ -160,7 +160,7 @@ void RecorderBinder::startTicks()
 
 void RecorderBinder::titleTick()
 {
-    TitleTick(QTime::currentTime().second(), m_module.TitleLines, static_cast<TitleHost &>(*this));
+    TitleTick(QTime::currentTime().second(), m_titleLines, static_cast<TitleHost &>(*this));
 }
 
 void RecorderBinder::shutdown()
@@ -182,7 +182,7 @@ bool RecorderBinder::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(event);
         if (press->button() == Qt::RightButton && m_repeater->listMenuAllowed())
-            m_window.findChild<QMenu *>(QStringLiteral("delfile"))->popup(press->globalPosition().toPoint());
+            m_listMenu->popup(press->globalPosition().toPoint());
     }
     return QObject::eventFilter(watched, event);
 }
@@ -322,17 +322,17 @@ void RecorderBinder::setRecLabelVisible(bool visible)
 
 void RecorderBinder::setWindowIconPicture(int picture)
 {
-    m_window.setWindowIcon(iconPicture(picture));
+    m_window->setWindowIcon(iconPicture(picture));
 }
 
 void RecorderBinder::haltReading()
 {
-    m_window.reading().HaltReading();
+    m_reading.HaltReading();
 }
 
 void RecorderBinder::stopAll()
 {
-    m_window.reading().StopAll(m_window.timer(9));
+    m_reading.StopAll();
 }
 
 void RecorderBinder::yieldToEvents()
@@ -342,45 +342,45 @@ void RecorderBinder::yieldToEvents()
 
 void RecorderBinder::showSaveFailure(const QString &target, const QString &kept)
 {
-    QMessageBox box(QMessageBox::Warning, Lindora1::programTitle(),
+    QMessageBox box(QMessageBox::Warning, Lindora11::programTitle(),
                     QStringLiteral("录音未能保存为：\n%1\n\n录音仍在：\n%2\n（下次录音时会被覆盖）\n\n"
                                    "(The recording could not be saved under that name. It is still in the file "
                                    "above until the next recording.)")
                         .arg(target, kept),
-                    QMessageBox::Ok, &m_window);
+                    QMessageBox::Ok, m_window);
     box.setObjectName(QStringLiteral("RecordSaveFailure"));
     box.exec();
 }
 
 void RecorderBinder::showRecordFailure()
 {
-    QMessageBox box(QMessageBox::Warning, Lindora1::programTitle(),
+    QMessageBox box(QMessageBox::Warning, Lindora11::programTitle(),
                     QStringLiteral("无法录音：没有找到可用的录音设备（麦克风）。\n\n"
                                    "(Cannot record: no sound input device could be opened.)"),
-                    QMessageBox::Ok, &m_window);
+                    QMessageBox::Ok, m_window);
     box.setObjectName(QStringLiteral("RecordStartFailure"));
     box.exec();
 }
 
 QString RecorderBinder::caption() const
 {
-    return m_window.windowTitle();
+    return m_window->windowTitle();
 }
 
 void RecorderBinder::setCaption(const QString &caption)
 {
-    m_window.setWindowTitle(caption);
+    m_window->setWindowTitle(caption);
 }
 
 bool RecorderBinder::translationRunning() const
 {
-    return m_window.timer(9)->isActive();
+    return m_translation.isRunning();
 }
 
 void RecorderBinder::setEditAreaVisible(bool visible)
 {
-    if (auto *edit = child<QPlainTextEdit>(m_window, "RichTextBox1"); edit && edit->isHidden() == visible)
-        edit->setVisible(visible);
+    if (m_edit->isHidden() == visible)
+        m_edit->setVisible(visible);
 }
 
 QString RecorderBinder::mediaFileName() const

@@ -1,17 +1,28 @@
 #pragma once
 
 #include "recorder/RepeaterHost.h"
-#include "recorder/TitleRotation.h"
+#include "base/TitleRotation.h"
 
 #include <QIcon>
 #include <QObject>
 
+#include <array>
 #include <memory>
 
+class AudioOutput;
 class FileDialogs;
-class Lindora1;
-class Lindora11;
 class MediaDevice;
+class ProgramFolders;
+class QAction;
+class QFrame;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+class QToolButton;
+class ReadingEngine;
+class TranslationRun;
+class SpeechControl;
+struct StateFields;
 class QListWidget;
 class QProgressBar;
 class QRadioButton;
@@ -30,8 +41,39 @@ class RecorderBinder : public QObject, private RepeaterHost, private TitleHost
 {
     Q_OBJECT
 public:
-    // dialogs may be null: the real file dialogs are used.
-    RecorderBinder(Lindora1 &window, Lindora11 &module, FileDialogs *dialogs);
+    // The parts of the window the repeater works with; none is owned, all
+    // outlive the binder.
+    struct Parts
+    {
+        QWidget *window = nullptr; // its caption and icon; owns the dialogs and messages
+        TransportBar *MMControl1 = nullptr;
+        QListWidget *List1 = nullptr;
+        QToolButton *Image4 = nullptr;
+        QMenu *delfile = nullptr;
+        QAction *dellist = nullptr;
+        QSlider *Slider1 = nullptr;
+        QProgressBar *ProgressBar1 = nullptr;
+        QWidget *Shape3 = nullptr;
+        QLabel *Label7 = nullptr;
+        QLabel *Label9 = nullptr;
+        QFrame *Frame1 = nullptr;
+        std::array<QRadioButton *, 3> options{}; // Option1 sequence, Option2 repeat, Option3 once
+        QPlainTextEdit *RichTextBox1 = nullptr; // shown and hidden by the title rotation
+        QTimer *Timer3 = nullptr;
+        QTimer *Timer4 = nullptr;
+        QTimer *Timer7 = nullptr;
+        QTimer *Timer8 = nullptr;
+        AudioOutput *audio = nullptr; // may be null: music plays silently
+        SpeechControl *speech = nullptr; // may be null: silent
+        StateFields *fields = nullptr;
+        const ProgramFolders *folders = nullptr;
+        const std::array<QString, 5> *titleLines = nullptr;
+        ReadingEngine *reading = nullptr;
+        const TranslationRun *translation = nullptr;
+        FileDialogs *dialogs = nullptr; // may be null: the real file dialogs are used
+    };
+
+    explicit RecorderBinder(const Parts &parts);
     ~RecorderBinder() override;
 
     MediaDevice &device() { return *m_device; }
@@ -47,7 +89,7 @@ public:
     static QIcon iconPicture(int picture);
 
 private:
-    void nameControls();
+    void nameControls(const Parts &parts);
     // One look at the clock by the title rotation.
     void titleTick();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,8 +130,10 @@ private:
     void setEditAreaVisible(bool visible) override;
     QString mediaFileName() const override;
 
-    Lindora1 &m_window;
-    Lindora11 &m_module;
+    QWidget *m_window;
+    const std::array<QString, 5> &m_titleLines;
+    ReadingEngine &m_reading;
+    const TranslationRun &m_translation;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<MediaDevice> m_device;
     std::unique_ptr<Repeater> m_repeater;
@@ -99,7 +143,13 @@ private:
     QProgressBar *m_progress;
     QWidget *m_lamp;
     QLabel *m_rec;
-    QRadioButton *m_options[3]; // Option1 sequence, Option2 repeat, Option3 once
+    std::array<QRadioButton *, 3> m_options; // Option1 sequence, Option2 repeat, Option3 once
+    QMenu *m_listMenu;
+    QPlainTextEdit *m_edit;
+    QTimer *m_timer3;
+    QTimer *m_timer4;
+    QTimer *m_timer7;
+    QTimer *m_timer8;
     bool m_shutDown = false;
     bool m_titleFollowsEvents = false;
 };

@@ -8,34 +8,28 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-SkinCommands::SkinCommands(QWidget *form, Lindora11 &module, QString programDir, DesktopLauncher *launcher)
-    : QObject(form)
-    , m_form(form)
+SkinCommands::SkinCommands(const Parts &parts, Lindora11 &module, QString programDir, DesktopLauncher *launcher)
+    : QObject(parts.window)
+    , m_form(parts.window)
     , m_module(module)
     , m_programDir(std::move(programDir))
     , m_ownLauncher(launcher ? nullptr : std::make_unique<DesktopServicesLauncher>())
     , m_launcher(launcher ? launcher : m_ownLauncher.get())
+    , m_volume(parts.Image1)
+    , m_download(parts.Image3)
 {
     setObjectName(QStringLiteral("SkinCommands"));
-    if (auto *show = form->findChild<QAction *>(QStringLiteral("显示动画")))
-        connect(show, &QAction::triggered, this, &SkinCommands::showAnimation);
+    connect(parts.showAnimation, &QAction::triggered, this, &SkinCommands::showAnimation);
 
-    if (auto *help = form->findChild<QAbstractButton *>(QStringLiteral("Command9"))) {
-        help->setAccessibleName(help->text());
-        connect(help, &QAbstractButton::clicked, this, [this] { OpenHelpPage(*m_launcher, m_programDir); });
-    }
-    m_volume = form->findChild<QWidget *>(QStringLiteral("Image1"));
-    if (m_volume) {
-        m_volume->setAccessibleName(m_volume->toolTip());
-        m_volume->installEventFilter(this);
-    }
-    m_download = form->findChild<QWidget *>(QStringLiteral("Image3"));
-    if (m_download) {
-        const QString hint = QStringLiteral("双击浏览最新版本：") + DownloadPageAddress().toString();
-        m_download->setToolTip(hint);
-        m_download->setAccessibleName(hint);
-        m_download->installEventFilter(this);
-    }
+    QAbstractButton *help = parts.Command9;
+    help->setAccessibleName(help->text());
+    connect(help, &QAbstractButton::clicked, this, [this] { OpenHelpPage(*m_launcher, m_programDir); });
+    m_volume->setAccessibleName(m_volume->toolTip());
+    m_volume->installEventFilter(this);
+    const QString hint = QStringLiteral("双击浏览最新版本：") + DownloadPageAddress().toString();
+    m_download->setToolTip(hint);
+    m_download->setAccessibleName(hint);
+    m_download->installEventFilter(this);
 }
 
 SkinCommands::~SkinCommands() = default;

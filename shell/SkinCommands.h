@@ -6,6 +6,8 @@
 #include <memory>
 
 class DesktopLauncher;
+class QAbstractButton;
+class QAction;
 class QWidget;
 class frmSkin;
 struct Lindora11;
@@ -18,9 +20,18 @@ class SkinCommands : public QObject
 {
     Q_OBJECT
 public:
-    // form: the main window, whose controls are bound by name. launcher: not
-    // owned; null for the desktop's own.
-    SkinCommands(QWidget *form, Lindora11 &module, QString programDir, DesktopLauncher *launcher);
+    // The parts of the main window it binds; none is owned, all outlive it.
+    struct Parts
+    {
+        QWidget *window = nullptr; // owns the commands and the character window
+        QAction *showAnimation = nullptr; // "显示动画"
+        QAbstractButton *Command9 = nullptr; // help
+        QWidget *Image1 = nullptr; // the loudspeaker
+        QWidget *Image3 = nullptr; // the download picture
+    };
+
+    // launcher: not owned; null for the desktop's own.
+    SkinCommands(const Parts &parts, Lindora11 &module, QString programDir, DesktopLauncher *launcher);
     ~SkinCommands() override;
 
     // Shows the character window, loading it when it is not loaded; an open

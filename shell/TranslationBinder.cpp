@@ -1,6 +1,6 @@
 #include "shell/TranslationBinder.h"
 
-#include "shell/Lindora1.h"
+#include "speech/ReadingEngine.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -9,21 +9,21 @@
 #include <QProgressBar>
 #include <QTimer>
 
-TranslationBinder::TranslationBinder(Lindora1 &window)
-    : m_window(window)
-    , m_edit(window.findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox1")))
-    , m_progress(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1")))
+TranslationBinder::TranslationBinder(Parts parts)
+    : m_window(parts.window)
+    , m_edit(parts.RichTextBox1)
+    , m_progress(parts.ProgressBar1)
+    , m_mediaCommand(std::move(parts.mediaCommand))
+    , m_reading(*parts.reading)
 {
-    QTimer *timer9 = window.timer(9);
+    QTimer *timer9 = parts.Timer9;
     // The run takes one piece per tick; a coarse timer would stretch a
     // lesson's translation to many times its length.
     timer9->setTimerType(Qt::PreciseTimer);
-    m_run = std::make_unique<TranslationRun>(window.fields(), window.editArea(), window.readArea(),
-                                             window.RichTextBox2(), window.services().TextToSpeech1,
-                                             window.EcBridge1(), window.glossary(), window.timer(5),
-                                             window.timer(6), timer9, static_cast<TranslationHost &>(*this));
-    connect(window.findChild<QAbstractButton *>(QStringLiteral("Command8")), &QAbstractButton::clicked, this,
-            [this] { m_run->Start(); });
+    m_run = std::make_unique<TranslationRun>(*parts.fields, *parts.editArea, *parts.readArea, *parts.sourceCopy,
+                                             parts.speech, *parts.dictionary, *parts.glossary, timer9,
+                                             static_cast<TranslationHost &>(*this));
+    connect(parts.Command8, &QAbstractButton::clicked, this, [this] { m_run->Start(); });
     connect(timer9, &QTimer::timeout, this, [this] { m_run->Tick(); });
 }
 
@@ -31,7 +31,7 @@ TranslationBinder::~TranslationBinder() = default;
 
 bool TranslationBinder::confirmLongText(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel, &m_window);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel, m_window);
     box.setObjectName(LongTextBoxName);
     box.setAccessibleName(title);
     return box.exec() == QMessageBox::Ok;
@@ -75,5 +75,11 @@ void TranslationBinder::letEventsRun()
 
 void TranslationBinder::mediaCommand(const QString &command)
 {
-    m_window.mediaCommand(command);
+    if (m_mediaCommand)
+        m_mediaCommand(command);
+}
+
+void TranslationBinder::stopReading()
+{
+    m_reading.StopWalk();
 }

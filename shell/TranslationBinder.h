@@ -4,21 +4,44 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
-class Lindora1;
+class QAbstractButton;
 class QPlainTextEdit;
 class QProgressBar;
+class QWidget;
+class ReadingEngine;
 
 // Binds the full-text translation to the main window: the click of
 // "英译中" (Command8) starts a run, each tick of Timer9 runs one step, and the
-// run reaches the edit area, the progress bar and the media device through
-// this host. Created by the window, lives as long as it, on its thread.
+// run reaches the edit area, the progress bar, the media device and the
+// reading through this host. Created by the window, lives as long as it, on its thread.
 class TranslationBinder : public QObject, private TranslationHost
 {
     Q_OBJECT
 public:
-    explicit TranslationBinder(Lindora1 &window);
+    // The parts of the window the run works with; none is owned, all outlive
+    // the binder.
+    struct Parts
+    {
+        QWidget *window = nullptr; // owns the long-text question
+        QAbstractButton *Command8 = nullptr;
+        QPlainTextEdit *RichTextBox1 = nullptr;
+        QProgressBar *ProgressBar1 = nullptr;
+        QTimer *Timer9 = nullptr;
+        ReadingEngine *reading = nullptr; // gives way when a run starts
+        StateFields *fields = nullptr;
+        TextArea *editArea = nullptr;
+        TextArea *readArea = nullptr;
+        TextArea *sourceCopy = nullptr; // the hidden document box RichTextBox2
+        SpeechControl *speech = nullptr; // may be null: silent
+        EcBridge *dictionary = nullptr;
+        Glossary *glossary = nullptr;
+        std::function<void(const QString &)> mediaCommand; // to the media device MMControl1
+    };
+
+    explicit TranslationBinder(Parts parts);
     ~TranslationBinder() override;
 
     TranslationRun &run() { return *m_run; }
@@ -36,9 +59,12 @@ private:
     void setProgressValue(int value) override;
     void letEventsRun() override;
     void mediaCommand(const QString &command) override;
+    void stopReading() override;
 
-    Lindora1 &m_window;
+    QWidget *m_window;
     QPlainTextEdit *m_edit;
     QProgressBar *m_progress;
+    std::function<void(const QString &)> m_mediaCommand;
+    ReadingEngine &m_reading;
     std::unique_ptr<TranslationRun> m_run;
 };

@@ -1,5 +1,5 @@
 #include "audio/AudioOutput.h"
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "shell/Main.h"
 #include "speech/FliteSpeech.h"
 

@@ -115,20 +115,23 @@ void ReadingEngine::endPass(Mode mode)
         m_timer5->stop();
 }
 
-void ReadingEngine::HaltReading()
+void ReadingEngine::StopWalk()
 {
     m_timer5->stop();
     m_timer6->stop();
+}
+
+void ReadingEngine::HaltReading()
+{
+    StopWalk();
     if (m_speech)
         m_speech->StopSpeaking();
 }
 
-void ReadingEngine::StopAll(QTimer *timer9)
+void ReadingEngine::StopAll()
 {
-    m_timer5->stop();
-    m_timer6->stop();
-    if (timer9)
-        timer9->stop();
+    StopWalk();
+    m_host.stopTranslation();
     m_host.restoreEditArea();
     if (m_speech)
         m_speech->StopSpeaking();

@@ -21,7 +21,8 @@ public:
     virtual void restoreEditArea() = 0;          // visible and enabled again
     virtual void setProgressValue(int value) = 0;
     virtual void showReadingFailure(const QString &message) = 0;
-    // A translation walk shares the walk fields; a reading replaces it.
+    // A translation walk shares the walk fields; a reading replaces it, and
+    // the stop button ends it (the run's Stop).
     virtual void stopTranslation() = 0;
 };
 
@@ -47,10 +48,12 @@ public:
     bool StartReading(Mode mode);
     // One tick of Timer5 (once) or Timer6 (repeat).
     void ReadStep(Mode mode);
+    // Stops the walk; the speech goes on. A translation run starting calls it.
+    void StopWalk();
     // Stops the walk and the speech; selection and read area stay.
     void HaltReading();
     // The button "停止": ends reading and translation.
-    void StopAll(QTimer *timer9);
+    void StopAll();
     // The button "清屏": empties both areas.
     void ClearAreas();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recorder/CommonDialog.h"
+#include "base/FileDialogs.h"
 
 #include <QByteArray>
 #include <QFile>

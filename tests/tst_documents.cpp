@@ -142,6 +142,12 @@ private slots:
         QTest::newRow("symbols")
             << QByteArray("{\\rtf1 a\\emdash b\\~c\\-d\\_e\\lquote\\rquote\\ldblquote\\rdblquote}")
             << QStringLiteral("a\u2014b\u00a0cd-e\u2018\u2019\u201c\u201d");
+        QTest::newRow("code page 1258 hands over its last character")
+            << QByteArray("{\\rtf1\\ansicpg1258 ab\\'e9cd}") << QStringLiteral("ab\u00e9cd");
+        QTest::newRow("code page 1255 at the end of the text")
+            << QByteArray("{\\rtf1\\ansicpg1255 ab\\'e9}") << QStringLiteral("ab\u05d9");
+        QTest::newRow("code page 936 ending in a two-byte character")
+            << QByteArray("{\\rtf1\\ansicpg936 ok\\'c4\\'e3}") << QStringLiteral("ok\u4f60");
         QTest::newRow("anything after the document") << QByteArray("{\\rtf1 a}\r\n\0junk", 16) << QStringLiteral("a");
         QTest::newRow("huge fallback count")
             << QByteArray("{\\rtf1\\uc99999999999\\u20320 0123456789abcdefXYZ}") << QStringLiteral("你XYZ");

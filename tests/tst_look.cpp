@@ -1,5 +1,5 @@
 #include "FakeSpeech.h"
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "shell/Lindora1.h"
 #include "shell/Lindora1Controls.h"
 #include "words/DictionaryBuilder.h"

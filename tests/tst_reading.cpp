@@ -164,7 +164,7 @@ private slots:
         QVERIFY(rig.timer6.isActive() && !rig.timer5.isActive());
         QCOMPARE(rig.walk(Mode::Repeat, 6), QStringList({"one\r\n", "two", "one\r\n", "two", "one\r\n", "two"}));
         QVERIFY(rig.timer6.isActive());
-        rig.engine.StopAll(&rig.timer9);
+        rig.engine.StopAll();
         QVERIFY(!rig.timer6.isActive());
     }
 
@@ -198,8 +198,9 @@ private slots:
         rig.engine.StartReading(Mode::Once);
         rig.engine.ReadStep(Mode::Once);
         rig.read.setText(QStringLiteral("one"));
-        rig.engine.StopAll(&rig.timer9);
-        QVERIFY(!rig.timer5.isActive() && !rig.timer6.isActive() && !rig.timer9.isActive());
+        rig.host.translationStopped = false;
+        rig.engine.StopAll();
+        QVERIFY(!rig.timer5.isActive() && !rig.timer6.isActive() && rig.host.translationStopped);
         QCOMPARE(rig.edit.selLength(), qint64(0));
         QCOMPARE(rig.edit.selStart(), qint64(0));
         QCOMPARE(rig.fields.Text1, QStringLiteral("0"));

@@ -1,5 +1,5 @@
 #include "recorder/Repeater.h"
-#include "recorder/TitleRotation.h"
+#include "base/TitleRotation.h"
 
 #include <QDir>
 #include <QFile>

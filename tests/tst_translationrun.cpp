@@ -43,6 +43,13 @@ class TestTranslationRun : public QObject
         void setProgressValue(int v) override { value = qBound(minimum, v, maximum); }
         void letEventsRun() override {}
         void mediaCommand(const QString &command) override { media << command; }
+        // The reading walk's timers, which a run starting stops.
+        QTimer *reading[2] = {};
+        void stopReading() override
+        {
+            for (QTimer *t : reading)
+                t->stop();
+        }
     };
 
     // One run's world.
@@ -56,8 +63,10 @@ class TestTranslationRun : public QObject
         Host host;
         TranslationRun run;
         Run(EcBridge &dictionary, Glossary &glossary)
-            : run(fields, edit, read, source, nullptr, dictionary, glossary, &timer5, &timer6, &timer9, host)
+            : run(fields, edit, read, source, nullptr, dictionary, glossary, &timer9, host)
         {
+            host.reading[0] = &timer5;
+            host.reading[1] = &timer6;
         }
         // Ticks until Timer9 is off; false when the run does not end.
         bool tickToEnd(qint64 limit = 1000000)

@@ -28,8 +28,8 @@ public:
     QList<CommonDialog> seen;      // the document dialog as each command prepared it
     QList<FontDialogRequest> fontsSeen;
 
-    bool ShowOpen(QWidget *, CommonDialog &dialog) override { return reply(dialog); }
-    bool ShowSave(QWidget *, CommonDialog &dialog) override { return reply(dialog); }
+    bool ShowOpen(CommonDialog &dialog) override { return reply(dialog); }
+    bool ShowSave(CommonDialog &dialog) override { return reply(dialog); }
     bool ShowFont(QWidget *, const FontDialogRequest &request, FontChoice &font) override
     {
         fontsSeen << request;

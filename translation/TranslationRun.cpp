@@ -45,8 +45,8 @@ char16_t asciiLower(char16_t c)
 } // namespace
 
 TranslationRun::TranslationRun(StateFields &fields, TextArea &editArea, TextArea &readArea, TextArea &sourceCopy,
-                               SpeechControl *speech, EcBridge &dictionary, Glossary &glossary, QTimer *timer5,
-                               QTimer *timer6, QTimer *timer9, TranslationHost &host)
+                               SpeechControl *speech, EcBridge &dictionary, Glossary &glossary, QTimer *timer9,
+                               TranslationHost &host)
     : m_fields(fields)
     , m_edit(editArea)
     , m_read(readArea)
@@ -54,8 +54,6 @@ TranslationRun::TranslationRun(StateFields &fields, TextArea &editArea, TextArea
     , m_speech(speech)
     , m_dictionary(dictionary)
     , m_glossary(glossary)
-    , m_timer5(timer5)
-    , m_timer6(timer6)
     , m_timer9(timer9)
     , m_host(host)
 {
@@ -102,8 +100,7 @@ void TranslationRun::Start()
     m_fields.Text8 = StateFields::text(sourceLength);
     m_fields.Text10 = StateFields::text(sourceLength);
     m_host.focusEditArea();
-    m_timer5->stop();
-    m_timer6->stop();
+    m_host.stopReading();
     m_timer9->start();
 }
 
@@ -195,6 +192,20 @@ void TranslationRun::write(QString out)
     const bool endsLine = out.contains(u'\n') || out.contains(u'\r');
     if (endsLine || m_held.size() * HeldShare >= m_lastLineLength)
         writeHeldOutput();
+}
+
+bool TranslationRun::isRunning() const
+{
+    return m_timer9->isActive();
+}
+
+void TranslationRun::Stop()
+{
+    if (!isRunning())
+        return;
+    m_timer9->stop();
+    writeHeldOutput();
+    m_host.restoreEditArea();
 }
 
 void TranslationRun::writeHeldOutput()

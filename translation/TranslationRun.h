@@ -25,6 +25,9 @@ public:
     virtual void setProgressValue(int value) = 0; // kept within the range by the host
     virtual void letEventsRun() = 0;
     virtual void mediaCommand(const QString &command) = 0;
+    // A reading going on gives way to the run (the reading's HaltReading
+    // without stopping the speech).
+    virtual void stopReading() = 0;
 };
 
 // The full-text translation ("英译中"): a word-for-word Chinese gloss of the
@@ -43,15 +46,21 @@ class TranslationRun
 {
 public:
     TranslationRun(StateFields &fields, TextArea &editArea, TextArea &readArea, TextArea &sourceCopy,
-                   SpeechControl *speech, EcBridge &dictionary, Glossary &glossary, QTimer *timer5, QTimer *timer6,
-                   QTimer *timer9, TranslationHost &host);
+                   SpeechControl *speech, EcBridge &dictionary, Glossary &glossary, QTimer *timer9,
+                   TranslationHost &host);
 
     // The button "英译中".
     void Start();
     // One tick of Timer9: one piece and the lookups of one word.
     void Tick();
-    // Appends the output that is still held back (see below). The window
-    // calls it when it stops the run (Stop, or a reading taking over).
+    // A run is going on: Timer9 runs.
+    bool isRunning() const;
+    // Ends a run halfway (the stop button, or a reading taking over): the
+    // output held back so far is written and the edit area is restored.
+    // Nothing happens when no run is going on.
+    void Stop();
+    // Appends the output that is still held back (see below); Stop and the
+    // run's end call it.
     void writeHeldOutput();
 
     // Longer sources ask first and are translated without the source above.
@@ -77,8 +86,6 @@ private:
     SpeechControl *m_speech;
     EcBridge &m_dictionary;
     Glossary &m_glossary;
-    QTimer *m_timer5;
-    QTimer *m_timer6;
     QTimer *m_timer9;
     TranslationHost &m_host;
     // The last write ended with a lone CR: an LF that follows belongs to the

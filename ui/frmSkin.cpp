@@ -1,7 +1,7 @@
 #include "ui/frmSkin.h"
 
 #include "base/Lindora11.h"
-#include "shell/Fonts.h"
+#include "ui/Fonts.h"
 #include "ui/SkinArtwork.h"
 #include "ui/TransparentModule.h"
 

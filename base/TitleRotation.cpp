@@ -1,4 +1,4 @@
-#include "recorder/TitleRotation.h"
+#include "base/TitleRotation.h"
 
 namespace {
 void writeCaption(TitleHost &host, const QString &caption)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The settings of the program's shared file dialog: each use sets title,
 // flags, folder and filter afresh, while the file name stays from the last
@@ -35,3 +36,10 @@ public:
     virtual bool ShowOpen(CommonDialog &dialog) = 0;
     virtual bool ShowSave(CommonDialog &dialog) = 0;
 };
+
+// The filter as the dialog's name filters, one for each description|pattern
+// pair and one for a lone pattern at the end: "文本(*.txt)|*.txt" gives
+// "文本(*.txt)", whose description already names its pattern;
+// "All(*.wav;*.mp3)|*.wav;*.mp3" gives "All(*.wav;*.mp3) (*.wav *.mp3)" and a
+// lone "*.wav" gives "*.wav (*.wav)".
+QStringList fileDialogNameFilters(const QString &filter);
