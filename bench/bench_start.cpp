@@ -36,11 +36,18 @@ struct Display_
 
 bool titleStartsWith(Display *d, Window w, const char *prefix)
 {
-    XTextProperty property{};
-    if (!XGetWMName(d, w, &property) || !property.value)
+    // The title as UTF-8, as the program sets it for the window manager.
+    const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *value = nullptr;
+    if (XGetWindowProperty(d, w, name, 0, 256, False, utf8, &type, &format, &items, &after, &value) != Success
+        || !value)
         return false;
-    const bool match = std::strncmp(reinterpret_cast<const char *>(property.value), prefix, std::strlen(prefix)) == 0;
-    XFree(property.value);
+    const bool match = std::strncmp(reinterpret_cast<const char *>(value), prefix, std::strlen(prefix)) == 0;
+    XFree(value);
     return match;
 }
 
