@@ -22,6 +22,7 @@ packages=(
   libsoundtouch-dev                  # slower and faster playback at the same pitch
   libsqlite3-dev                     # the dictionary database
   libbenchmark-dev                   # benchmarks under bench/
+  libx11-dev                         # the start-up benchmark watches the X display
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2  # 宋体, 楷体 and Arial faces
   fonts-dejavu-core                  # the phonetic symbols (IPA) in the word tooltip
 )

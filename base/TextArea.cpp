@@ -2,11 +2,45 @@
 
 #include <algorithm>
 
+namespace {
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// Where the first line break that is not CR LF stands; the size when every
+// one is.
+qsizetype firstOtherBreak(const QString &text)
+{
+    const QChar *data = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = data[i];
+        if (c.unicode() > u'\r' && c != QChar::ParagraphSeparator && c != QChar::LineSeparator)
+            continue;
+        if (!isLineBreak(c))
+            continue;
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return n;
+}
+} // namespace
+
 QString toCrLf(const QString &text)
 {
+    // Text that already breaks its lines with CR LF is handed back as it is,
+    // without a copy: a long document is not held twice.
+    const qsizetype first = firstOtherBreak(text);
+    if (first == text.size())
+        return text;
     QString out;
     out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    out.append(QStringView(text).first(first));
+    for (qsizetype i = first; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\r') {
             out += QStringLiteral("\r\n");

@@ -11,6 +11,7 @@
 #include "speech/ReadingEngine.h"
 #include "translation/TranslationRun.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -147,9 +148,28 @@ void RecorderBinder::startTicks()
     connect(m_timer3, &QTimer::timeout, this, [this] { m_repeater->PlayerTick(); });
     connect(m_timer4, &QTimer::timeout, this, [this] { m_repeater->IconTick(); });
     connect(m_timer8, &QTimer::timeout, this, [this] { m_repeater->LampTick(); });
+    // The title rotation. Timer7 ticks first 70 ms after the start; from
+    // then on it sleeps until the next second in which the caption can
+    // change. Within such a second, whatever else woke the program (a
+    // document opened, a file played, a translation started) is followed up
+    // before the program sleeps again, as a tick every 70 ms would.
+    m_timer7->setTimerType(Qt::PreciseTimer);
     connect(m_timer7, &QTimer::timeout, this, [this] {
-        TitleTick(QTime::currentTime().second(), m_titleLines, static_cast<TitleHost &>(*this));
+        titleTick();
+        m_timer7->start(msToNextTitleChange(QTime::currentTime()));
+        if (m_titleFollowsEvents)
+            return;
+        m_titleFollowsEvents = true;
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (titleChangesIn(QTime::currentTime().second()))
+                titleTick();
+        });
     });
+}
+
+void RecorderBinder::titleTick()
+{
+    TitleTick(QTime::currentTime().second(), m_titleLines, static_cast<TitleHost &>(*this));
 }
 
 void RecorderBinder::shutdown()

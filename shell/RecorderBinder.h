@@ -102,6 +102,8 @@ public:
 
 private:
     void nameControls(const Parts &parts);
+    // One look at the clock by the title rotation.
+    void titleTick();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // RepeaterHost
@@ -165,4 +167,5 @@ private:
     QTimer *m_timer7;
     QTimer *m_timer8;
     bool m_shutDown = false;
+    bool m_titleFollowsEvents = false;
 };

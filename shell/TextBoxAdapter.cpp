@@ -20,12 +20,29 @@ QString qtToCrLf(const QString &s)
     return ::toCrLf(s);
 }
 
-// Text handed to Qt: every line break becomes a single LF.
+// Text handed to Qt: every line break becomes a single LF, in one pass.
+// Text without a CR is handed on as it is, without a copy.
 QString crLfToQt(const QString &s)
 {
-    QString out = s;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(u'\r', u'\n');
+    const qsizetype firstCr = s.indexOf(u'\r');
+    if (firstCr < 0)
+        return s;
+    QString out(s.size(), Qt::Uninitialized);
+    const QChar *in = s.constData();
+    QChar *to = out.data();
+    std::copy(in, in + firstCr, to);
+    qsizetype written = firstCr;
+    const qsizetype n = s.size();
+    for (qsizetype i = firstCr; i < n; ++i) {
+        if (in[i] == u'\r') {
+            to[written++] = u'\n';
+            if (i + 1 < n && in[i + 1] == u'\n')
+                ++i;
+        } else {
+            to[written++] = in[i];
+        }
+    }
+    out.truncate(written);
     return out;
 }
 } // namespace
