@@ -113,7 +113,7 @@ void Lindora1::bindHandlers()
     m_c.Image7->installEventFilter(this);
 
     m_skin = new SkinCommands(SkinCommands::Parts{this, c.showAnimation, c.Command9, c.Image1, c.Image3}, m_module,
-                              m_services.folders.programDir, m_services.launcher);
+                              m_services.folders.helpPage(), m_services.launcher);
 }
 
 void Lindora1::speedChanged(int value)
@@ -275,7 +275,7 @@ void Lindora1::load()
     m_dictionary.setDataFile(m_services.folders.dictionaryFile());
     setWindowTitle(Lindora11::startupCaption());
     // The temporary and data folders.
-    m_fields.Text11 = QDir::cleanPath(QDir::tempPath());
+    m_fields.Text11 = m_services.folders.tempDir();
     m_fields.Text4 = SystemDirectory().value_or(QString());
     QCoreApplication::processEvents();
     m_c.RichTextBox1->setFont(designFont(Arial, 16, false));
@@ -305,7 +305,8 @@ void Lindora1::load()
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
     // The player watch and the title rotation work from here on.
     m_recorder->startTicks();
-    tellMissingData(m_dictionary, m_glossary, m_fields, m_services.audio, m_readArea);
+    tellMissingData(m_dictionary, m_glossary, m_fields, m_services.audio, m_readArea,
+                    m_services.folders.layout == ProgramFolders::Layout::Installed);
 }
 
 void Lindora1::ReadUserName()
