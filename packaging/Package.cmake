@@ -20,8 +20,7 @@ set(CPACK_PACKAGE_NAME lindora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tarnel")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "English reading companion for Chinese-speaking learners")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "English reading companion for Chinese-speaking learners
-Lindora reads English text aloud line by line, explains the word under the
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lindora reads English text aloud line by line, explains the word under the
 mouse pointer in Chinese, glosses a whole text word for word into Chinese,
 speaks every character typed, and works as a language repeater that plays
 wav, mp3 and MIDI files and records the learner's voice. The dictionary
