@@ -24,6 +24,7 @@ packages=(
   libsqlite3-dev                     # the dictionary database
   libbenchmark-dev                   # benchmarks under bench/
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2  # 宋体, 楷体 and Arial faces
+  fonts-dejavu-core                  # the phonetic symbols (IPA) in the word tooltip
 )
 # Only to build and check the Debian package.
 if [ "$action" = package ]; then

@@ -4,6 +4,7 @@
 #include "ui/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
+#include "shell/LevelBinder.h"
 #include "shell/ToolTipText.h"
 #include "shell/CaretBlink.h"
 #include "shell/MissingDataNotice.h"
@@ -83,7 +84,7 @@ void Lindora1::bindHandlers()
         this, c.MMControl1, c.List1, c.Image4, c.delfile, c.dellist, c.Slider1, c.ProgressBar1, c.Shape3, c.Label7,
         c.Label9, c.Frame1, {c.Option1, c.Option2, c.Option3}, c.RichTextBox1, c.Timer3, c.Timer4, c.Timer7,
         c.Timer8, m_services.audio, speech, &m_fields, &m_services.folders, &m_module.TitleLines, m_reading.get(),
-        run, m_services.recorderDialogs});
+        run, m_services.recorderDialogs, &m_readArea});
     onClick(c.Command1, [this] { m_reading->StartReading(Mode::Once); });
     onClick(c.Command2, [this] { m_reading->StartReading(Mode::Repeat); });
     onClick(c.Command4, [this] { m_reading->StopAll(); });
@@ -114,6 +115,8 @@ void Lindora1::bindHandlers()
 
     m_skin = new SkinCommands(SkinCommands::Parts{this, c.showAnimation, c.Command9, c.Image1, c.Image3}, m_module,
                               m_services.folders.helpPage(), m_services.launcher);
+    new LevelBinder(LevelBinder::buildControls(this), c.RichTextBox1, c.Text6,
+                    [this] { return m_dictionary.dataFile(); }, this);
 }
 
 void Lindora1::speedChanged(int value)
@@ -157,7 +160,7 @@ bool Lindora1::eventFilter(QObject *watched, QEvent *event)
             if (tip.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), wrappedToolTip(tip),
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), shownToolTip(tip),
                                    m_c.RichTextBox1->viewport());
             return true;
         }
@@ -247,14 +250,23 @@ void Lindora1::showReadingFailure(const QString &message)
     box.exec();
 }
 
-void Lindora1::setEditToolTip(const QString &text)
+void Lindora1::setEditToolTip(const QString &text, const QString &card)
 {
     m_c.RichTextBox1->setToolTip(text);
+    m_editCard = card;
+    m_editCardText = text;
     // The pointer rests over the edit area: the new text shows at once.
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(m_pointerGlobal, wrappedToolTip(text), m_c.RichTextBox1->viewport());
+        QToolTip::showText(m_pointerGlobal, shownToolTip(text), m_c.RichTextBox1->viewport());
+}
+
+QString Lindora1::shownToolTip(const QString &text) const
+{
+    // The edit area's tooltip holds the meaning alone; the word card shown
+    // for it adds a line under it.
+    return !m_editCard.isEmpty() && text == m_editCardText ? m_editCard : wrappedToolTip(text);
 }
 
 void Lindora1::letEventsRun()

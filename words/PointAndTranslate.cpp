@@ -3,6 +3,7 @@
 #include "speech/SpeechControl.h"
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
+#include "words/WordCard.h"
 #include "words/WordFinder.h"
 
 namespace {
@@ -56,7 +57,8 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     // The dictionary first; a word it knows is shown and spoken.
     m_dictionary.setWord(w);
     if (m_dictionary.Lookup()) {
-        m_host.setEditToolTip(w + u' ' + m_dictionary.Meaning());
+        const QString text = w + u' ' + m_dictionary.Meaning();
+        m_host.setEditToolTip(text, wordCardToolTip(text, m_dictionary.Card()));
         if (chooseSpeaker())
             m_speech->Speak(w);
         return;
@@ -85,9 +87,11 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     const QString bare = bareWord(w);
     if (!bare.isEmpty() && bare != w) {
         QString meaning;
+        WordCard card;
         m_dictionary.setWord(bare);
         if (m_dictionary.Lookup()) {
             meaning = m_dictionary.Meaning();
+            card = m_dictionary.Card();
         } else {
             m_glossary.GlossaryWord = bare.toLower();
             m_glossary.c2e();
@@ -95,7 +99,8 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
                 meaning = m_glossary.GlossaryMeaning;
         }
         if (!meaning.isEmpty()) {
-            m_host.setEditToolTip(w + QStringLiteral(" → ") + bare + u' ' + meaning);
+            const QString text = w + QStringLiteral(" → ") + bare + u' ' + meaning;
+            m_host.setEditToolTip(text, wordCardToolTip(text, card));
             if (chooseSpeaker())
                 m_speech->Speak(w);
             return;
