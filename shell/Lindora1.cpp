@@ -131,7 +131,7 @@ void Lindora1::bindHandlers()
     m_c.Image7->installEventFilter(this);
 
     m_skin = new SkinCommands(SkinCommands::Parts{this, c.showAnimation, c.Command9, c.Image1, c.Image3}, m_module,
-                              m_services.folders.programDir, m_services.launcher);
+                              m_services.folders.helpPage(), m_services.launcher);
     new LevelBinder(LevelBinder::buildControls(this), c.RichTextBox1, c.Text6,
                     [this] { return m_dictionary.dataFile(); }, this);
     bindPractice();
@@ -344,7 +344,7 @@ void Lindora1::load()
     m_dictionary.setDataFile(m_services.folders.dictionaryFile());
     setWindowTitle(Lindora11::startupCaption());
     // The temporary and data folders.
-    m_fields.Text11 = QDir::cleanPath(QDir::tempPath());
+    m_fields.Text11 = m_services.folders.tempDir();
     m_fields.Text4 = SystemDirectory().value_or(QString());
     QCoreApplication::processEvents();
     m_c.RichTextBox1->setFont(designFont(Arial, 16, false));
@@ -373,7 +373,8 @@ void Lindora1::load()
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
     // The player watch and the title rotation work from here on.
     m_recorder->startTicks();
-    tellMissingData(m_dictionary, m_glossary, m_fields, m_services.audio, m_readArea);
+    tellMissingData(m_dictionary, m_glossary, m_fields, m_services.audio, m_readArea,
+                    m_services.folders.layout == ProgramFolders::Layout::Installed);
     m_wordBook->open(m_fields.Text4.isEmpty() ? std::nullopt : std::optional<QString>(m_fields.Text4));
 }
 

@@ -421,6 +421,63 @@ private slots:
         }
     }
 
+    // An installed program: nothing beside it, its data in ../share/lindora.
+    // The learner's Music and Textfile are made in the per-user data folder,
+    // nothing is written below the prefix; without a home the learner is told
+    // once that recordings and documents have no folder, and it keeps running.
+    void installed_layout_data()
+    {
+        QTest::addColumn<bool>("dataHome");
+        QTest::newRow("data home") << true;
+        QTest::newRow("no usable home") << false;
+    }
+    void installed_layout()
+    {
+        QFETCH(bool, dataHome);
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath("usr/bin")));
+        QVERIFY(QDir().mkpath(root.filePath("usr/share/lindora")));
+        QCOMPARE(buildDictionary(LINDORA_TEST_DATA "/ecdict-mini.csv", root.filePath("usr/share/lindora/ecb.dat")),
+                 qint64(5));
+        {
+            QFile master(root.filePath("usr/share/lindora/tarnel.dat"));
+            QVERIFY(master.open(QIODevice::WriteOnly));
+            master.write(CodePage936::encode(QStringLiteral("\"boat\",\"船；舟\"\r\n")));
+        }
+        const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+        qunsetenv("HOME");
+        if (dataHome)
+            qputenv("XDG_DATA_HOME", root.filePath("data").toLocal8Bit());
+        else
+            qunsetenv("XDG_DATA_HOME");
+        Lindora1Services s = services();
+        s.folders = ProgramFolders::locate(root.filePath("usr/bin"));
+        auto window = Main(m_module, s);
+        const QString notice = window->readArea().text();
+        window->glossary().GlossaryWord = QStringLiteral("boat");
+        window->glossary().c2e();
+        const QString meaning = window->glossary().GlossaryMeaning;
+        window->close();
+        window.reset();
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldData);
+
+        QCOMPARE(s.folders.layout, ProgramFolders::Layout::Installed);
+        QCOMPARE(QDir(root.filePath("usr/bin")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QCOMPARE(QDir(root.filePath("usr/share/lindora")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 (QStringList{"ecb.dat", "tarnel.dat"}));
+        if (dataHome) {
+            QVERIFY(QFileInfo(root.filePath("data/Lindora/Music")).isDir());
+            QVERIFY(QFileInfo(root.filePath("data/Lindora/Textfile")).isDir());
+            QVERIFY2(meaning.startsWith(QStringLiteral("船")), qPrintable(meaning));
+            QCOMPARE(notice, QString());
+        } else {
+            QVERIFY2(notice.contains(QStringLiteral("录音和文档没有默认文件夹")), qPrintable(notice));
+            QCOMPARE(notice.count(QStringLiteral("提示")), 1);
+            QVERIFY(!QFileInfo::exists(root.filePath("data")));
+        }
+    }
+
     void progress_window()
     {
         Form1 form;

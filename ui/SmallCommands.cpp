@@ -1,5 +1,7 @@
 #include "ui/SmallCommands.h"
 
+#include "base/ProgramFolders.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -31,7 +33,9 @@ std::optional<ProgramStart> VolumeControlProgram(const FindExecutable &find)
 
 QString HelpPagePath(const QString &programDir)
 {
-    return programDir + QStringLiteral("/Lindora.html");
+    ProgramFolders folders;
+    folders.programDir = programDir;
+    return folders.helpPage();
 }
 
 QUrl DefaultDownloadPageAddress()
@@ -57,10 +61,9 @@ void StartVolumeControl(DesktopLauncher &launcher, const FindExecutable &find)
         launcher.startProgram(start->program, start->arguments);
 }
 
-void OpenHelpPage(DesktopLauncher &launcher, const QString &programDir)
+void OpenHelpPage(DesktopLauncher &launcher, const QString &page)
 {
     // A missing page is not handed to the desktop, which would complain.
-    const QString page = HelpPagePath(programDir);
     if (QFileInfo(page).isFile())
         launcher.openUrl(QUrl::fromLocalFile(page));
 }
