@@ -447,6 +447,7 @@ private slots:
 
     void closing_with_an_unsaved_take_asks()
     {
+        ExpectMessageBoxes expecting; // the boxes are this test's to answer
         QFETCH(int, answer);
         QFETCH(bool, stopped);
         QFETCH(bool, closes);
@@ -514,6 +515,7 @@ private slots:
 
     void unusable_temporary_folder_is_told()
     {
+        ExpectMessageBoxes expecting; // the boxes are this test's to answer
         QFETCH(QString, fixture);
         QTemporaryDir other;
         const QString temp = other.filePath("tmp");
@@ -585,6 +587,7 @@ private slots:
 
     void take_left_by_a_killed_copy_is_offered()
     {
+        ExpectMessageBoxes expecting; // the boxes are this test's to answer
         QFETCH(bool, saved);
         QTemporaryDir other;
         const QString temp = other.filePath("tmp");

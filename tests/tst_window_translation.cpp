@@ -143,6 +143,7 @@ private slots:
 
     void long_text_comes_back_with_one_undo()
     {
+        ExpectMessageBoxes expecting; // the boxes are this test's to answer
         QFETCH(bool, stopped);
         auto window = openWindow(nullptr, fixtureProgramDir());
         QVERIFY(window);
