@@ -246,6 +246,8 @@ void FliteSpeech::Speak(const QString &text)
         m_jobs.push_back(Job{std::move(ascii), 150.0f / float(m_speed), m_speaker, m_generation.load(), nullptr});
     }
     m_wake.notify_one();
+    if (m_wordTimer && !m_wordTimer->isActive())
+        m_wordTimer->start();
 }
 
 void FliteSpeech::render(RenderRequest request)
@@ -257,8 +259,6 @@ void FliteSpeech::render(RenderRequest request)
         m_jobs.push_back(Job{QByteArray(), stretch, speaker, 0, std::make_shared<RenderRequest>(std::move(request))});
     }
     m_wake.notify_one();
-    if (m_wordTimer && !m_wordTimer->isActive())
-        m_wordTimer->start();
 }
 
 void FliteSpeech::StopSpeaking()
