@@ -32,11 +32,13 @@ LineAudioBinder::LineAudioBinder(LineAudioParts parts, QObject *parent)
         connect(add, &QAction::triggered, this, &LineAudioBinder::addCurrentText);
     });
     if (m_parts.recorderFrame) {
-        auto *button = new QPushButton(QStringLiteral("加入复读列表"), m_parts.recorderFrame);
+        // A small "+" at the end of the frame's caption row: the row below
+        // holds the folder picture, the playback speed and 帮助.
+        auto *button = new QPushButton(QStringLiteral("＋"), m_parts.recorderFrame);
         button->setObjectName(QStringLiteral("CommandAddLine"));
-        button->setGeometry(twipsRect(660, 300, 1440, 360));
-        button->setToolTip(QStringLiteral("把选中的文字或光标所在行朗读成音频，放入复读列表 (Make the line into audio for the repeater)"));
-        button->setAccessibleName(button->text());
+        button->setGeometry(twipsRect(2550, 15, 345, 300));
+        button->setToolTip(QStringLiteral("加入复读列表：把选中的文字或光标所在行朗读成音频，放入复读列表 (Make the line into audio for the repeater)"));
+        button->setAccessibleName(QStringLiteral("加入复读列表"));
         button->setFont(designFont(SongTi, 9));
         button->setAutoDefault(false);
         button->show();
