@@ -91,12 +91,15 @@ std::vector<FliteSpeech::WordMark> sentenceMarks(const cst_utterance *utt, const
 // learner who switches speaker does not reach for the volume.
 constexpr float voiceGain[2] = {1.0f, 2.0f};
 
-// Peaks above the knee are bent softly towards full scale instead of being cut
+// Peaks above the knee are bent softly towards the ceiling instead of being cut
 // flat, so a raised voice never clips.
 std::int16_t withGain(std::int16_t sample, float gain)
 {
     constexpr float knee = 24000.0f;
-    constexpr float headroom = 32767.0f - knee;
+    // The bend ends below full scale: converting to the device's rate can
+    // overshoot a peak by a few per cent.
+    constexpr float ceiling = 30000.0f;
+    constexpr float headroom = ceiling - knee;
     const float v = float(sample) * gain;
     const float magnitude = std::fabs(v);
     if (magnitude <= knee)
