@@ -1,5 +1,6 @@
 #include "speech/LineRenderer.h"
 
+#include "base/SafeFile.h"
 #include "speech/FliteSpeech.h"
 #include "speech/Log.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <sndfile.h>
 
@@ -191,12 +191,12 @@ bool LineRenderer::start(const QString &text, const QString &musicDir, int speak
                     out.wavePath = path;
                     const QString lrc = QFileInfo(path).absolutePath() + u'/' + QFileInfo(path).completeBaseName()
                         + QStringLiteral(".lrc");
-                    QSaveFile file(lrc);
                     const QByteArray bytes = lrcText(title, r.sentences, r.sentenceStarts, r.sampleRate);
-                    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+                    QString lrcWhy;
+                    if (SafeFile::writeAll(lrc, bytes, &lrcWhy))
                         out.lrcPath = lrc;
                     else
-                        qCWarning(lcSpeech) << "lyrics file" << lrc << "not written:" << file.errorString();
+                        qCWarning(lcSpeech) << "lyrics file" << lrc << "not written:" << lrcWhy;
                 } else {
                     out.error = why;
                 }

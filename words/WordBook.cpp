@@ -1,5 +1,6 @@
 #include "words/WordBook.h"
 
+#include "base/SafeFile.h"
 #include "base/TextArea.h"
 #include "words/Log.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sqlite3.h>
 
@@ -590,28 +590,14 @@ QByteArray WordBook::csvText(const QList<WordEntry> &entries)
 
 bool WordBook::writeExport(const QString &path, const QByteArray &bytes, QString *error) const
 {
-    QSaveFile file(path);
-    auto fail = [&](const QString &why) {
-        qCWarning(lcWords) << "export to" << path << "failed:" << why;
-        if (error)
-            *error = why;
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        return fail(file.errorString());
-    if (!file.flush())
-        return fail(file.errorString());
-    if (!file.commit()) {
-        const QString why = file.errorString();
-        qCWarning(lcWords) << "export to" << path << "failed:" << why;
-        if (error)
-            *error = why;
-        return false;
-    }
-    return true;
+    // The learner's file is replaced only once the new one is whole on disk.
+    QString why;
+    if (SafeFile::writeAll(path, bytes, &why))
+        return true;
+    qCWarning(lcWords) << "export to" << path << "failed:" << why;
+    if (error)
+        *error = why;
+    return false;
 }
 
 bool WordBook::exportAnki(const QString &path, Filter filter, QString *error) const
