@@ -36,30 +36,6 @@ QString asciiLower(const QString &word)
     return lower;
 }
 
-// The gloss of a dictionary meaning given in UTF-8: its first sense through
-// the output filter. The same as outputFilter(firstDictionarySense(meaning))
-// on the decoded meaning, but only the first sense is decoded: the marks
-// that end it are ASCII or the full-width semicolon, and no byte of another
-// character's UTF-8 equals them.
-QString firstSenseGloss(QByteArrayView meaning)
-{
-    qsizetype end = meaning.size();
-    for (qsizetype i = 0; i < meaning.size(); ++i) {
-        const char c = meaning[i];
-        if (c == ';' || c == ',') {
-            end = i + 1;
-            break;
-        }
-        // U+FF1B "；"
-        if (c == '\xEF' && i + 2 < meaning.size() && meaning[i + 1] == '\xBC' && meaning[i + 2] == '\x9B') {
-            end = i + 3;
-            break;
-        }
-    }
-    QString gloss = QString::fromUtf8(meaning.first(end));
-    gloss.removeIf([](QChar c) { return !keptByFilter(c.unicode()); });
-    return gloss;
-}
 
 // Looks the text up in the dictionary; its gloss when found.
 template <typename Text>
@@ -92,6 +68,29 @@ QString outputFilter(const QString &meaning)
             out += c;
     }
     return out;
+}
+
+// The marks that end the first sense are ASCII or the full-width semicolon,
+// and no byte of another character's UTF-8 equals them: the sense ends where
+// it ends in the decoded text.
+QString firstSenseGloss(QByteArrayView meaning)
+{
+    qsizetype end = meaning.size();
+    for (qsizetype i = 0; i < meaning.size(); ++i) {
+        const char c = meaning[i];
+        if (c == ';' || c == ',') {
+            end = i + 1;
+            break;
+        }
+        // U+FF1B "；"
+        if (c == '\xEF' && i + 2 < meaning.size() && meaning[i + 1] == '\xBC' && meaning[i + 2] == '\x9B') {
+            end = i + 3;
+            break;
+        }
+    }
+    QString gloss = QString::fromUtf8(meaning.first(end));
+    gloss.removeIf([](QChar c) { return !keptByFilter(c.unicode()); });
+    return gloss;
 }
 
 QString TranslateWord(const QString &word, EcBridge &dictionary, Glossary &glossary)
