@@ -133,8 +133,9 @@ double idleWakeUps(Display *d, const std::string &program, const char *closeTitl
     XSelectInput(d, root, NoEventMask);
     double rate = -1;
     if (mapped && (!closeTitle || toClose != None)) {
-        // The first start makes the glossary's letter files: let it finish.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The first start makes the glossary's letter files and speaks the
+        // greeting: let both finish.
+        std::this_thread::sleep_for(std::chrono::seconds(6));
         if (toClose != None) {
             // As the window manager asks a window to close.
             XEvent e{};

@@ -251,6 +251,14 @@ void FliteSpeech::Speak(const QString &text)
     m_wake.notify_one();
     if (m_wordTimer && !m_wordTimer->isActive())
         m_wordTimer->start();
+    if (m_speakListener)
+        m_speakListener();
+}
+
+bool FliteSpeech::setSpeakListener(SpeakListener listener)
+{
+    m_speakListener = std::move(listener);
+    return true;
 }
 
 void FliteSpeech::render(RenderRequest request)

@@ -34,6 +34,16 @@ public:
     using WordListener = std::function<void(qint64 start, qint64 length)>;
     virtual void setWordListener(WordListener listener) { Q_UNUSED(listener) }
 
+    // Told on the user-interface thread each time Speak() takes text that
+    // will be heard, so that a watch may sleep while nothing is heard. False
+    // when the control cannot tell: IsSpeaking() must then be polled.
+    using SpeakListener = std::function<void()>;
+    virtual bool setSpeakListener(SpeakListener listener)
+    {
+        Q_UNUSED(listener)
+        return false;
+    }
+
     // Why the last call was refused (the engine is missing or broken); empty
     // when it was carried out.
     virtual QString lastError() const { return {}; }
