@@ -1,5 +1,6 @@
 #include "base/Lindora11.h"
 
+#include "base/Log.h"
 #include "base/TextArea.h"
 
 #include <QDir>
@@ -64,9 +65,13 @@ bool WriteDemoWave(const QString &path)
         return false;
     QFile file(path);
     // ReadWrite opens without truncating, so a longer file keeps its tail.
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite)) {
+        qCWarning(lcBase) << "the recording template" << path << "cannot be written:" << file.errorString();
         return false;
+    }
     const bool ok = file.write(bytes) == bytes.size();
+    if (!ok)
+        qCWarning(lcBase) << "the recording template" << path << "was not written whole:" << file.errorString();
     file.close();
     return ok;
 }
@@ -90,8 +95,14 @@ bool belowUsableHome(const QString &path)
 std::optional<QString> SystemDirectory()
 {
     const QString path = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    if (path.isEmpty() || !belowUsableHome(path) || !QDir().mkpath(path))
+    if (path.isEmpty() || !belowUsableHome(path)) {
+        qCWarning(lcBase) << "no data folder: no usable home folder for" << path;
         return std::nullopt;
+    }
+    if (!QDir().mkpath(path)) {
+        qCWarning(lcBase) << "no data folder: cannot make" << path;
+        return std::nullopt;
+    }
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "documents/DocumentFile.h"
 
 #include "base/TextArea.h"
+#include "documents/Log.h"
 #include "documents/PlainText.h"
 #include "documents/Rtf.h"
 
@@ -23,11 +24,13 @@ DocumentRead readDocument(const QString &path)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDocuments) << "cannot open" << path << ":" << file.errorString();
         result.error = DocumentError::CannotOpen;
         return result;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcDocuments) << "cannot read" << path << ":" << file.errorString();
         result.error = DocumentError::CannotOpen;
         return result;
     }
@@ -67,6 +70,7 @@ DocumentError writeDocument(const QString &path, const QString &text, QString *d
     file.setDirectWriteFallback(false);
     const QByteArray rtf = Rtf::fromText(text);
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit()) {
+        qCWarning(lcDocuments) << "cannot save" << path << ":" << file.errorString();
         if (detail)
             *detail = file.errorString();
         return DocumentError::CannotWrite;

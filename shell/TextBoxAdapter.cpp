@@ -154,3 +154,9 @@ qint64 TextBoxAdapter::charFromPoint(QPoint pixel) const
     }
     return toCrLf(position);
 }
+
+void restoreTextBox(QPlainTextEdit *box)
+{
+    box->setVisible(true);
+    box->setEnabled(true);
+}

@@ -17,39 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A wave file's header fields and samples, read back without the decoders
-// under test.
-struct WaveFile
-{
-    quint32 riffSize = 0;
-    quint32 dataSize = 0;
-    qint64 fileSize = 0;
-    int rate = 0;
-    int channels = 0;
-    QVector<qint16> samples;
-
-    static WaveFile read(const QString &path)
-    {
-        WaveFile w;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return w;
-        const QByteArray b = f.readAll();
-        w.fileSize = b.size();
-        if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt " || b.mid(36, 4) != "data")
-            return w;
-        w.riffSize = qFromLittleEndian<quint32>(b.constData() + 4);
-        w.channels = qFromLittleEndian<quint16>(b.constData() + 22);
-        w.rate = int(qFromLittleEndian<quint32>(b.constData() + 24));
-        w.dataSize = qFromLittleEndian<quint32>(b.constData() + 40);
-        const qsizetype n = std::min<qsizetype>(w.dataSize, b.size() - 44) / 2;
-        w.samples.resize(n);
-        for (qsizetype i = 0; i < n; ++i)
-            w.samples[i] = qFromLittleEndian<qint16>(b.constData() + 44 + 2 * i);
-        return w;
-    }
-};
-
 // The known signal the recorder hears: a pattern no silence or noise makes.
 qint16 knownSample(qsizetype i)
 {

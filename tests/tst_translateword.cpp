@@ -1,9 +1,6 @@
-#include "base/CodePage936.h"
+#include "TranslationData.h"
 #include "translation/CorrectionGlossary.h"
 #include "translation/TranslateWord.h"
-#include "words/DictionaryBuilder.h"
-#include "words/EcBridge.h"
-#include "words/Glossary.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,27 +31,19 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_root.isValid());
-        QVERIFY(buildDictionary(LINDORA_TEST_DATA "/translation-dict.csv", m_root.filePath("ecb.dat")) > 0);
-        m_dictionary.setDataFile(m_root.filePath("ecb.dat"));
-        QVERIFY(m_dictionary.isOpen());
-        QFile master(m_root.filePath("tarnel.dat"));
-        QVERIFY(master.open(QIODevice::WriteOnly));
         // Words the dictionary also knows carry other meanings here, so the
         // output tells which source answered.
-        master.write(CodePage936::encode(QStringLiteral("\"zoo\",\"动物园；公园\"\r\n"
-                                                        "\"zoos\",\"动物园们\"\r\n"
-                                                        "\"ox\",\"n. 公牛 牛\"\r\n"
-                                                        "\"apple\",\"苹果树\"\r\n"
-                                                        "\"thing\",\"东西\"\r\n"
-                                                        "\"semi\",\"半\"\r\n"
-                                                        "\"boat\",\"小船\"\r\n"
-                                                        "\"market\",\"集市\"\r\n"
-                                                        "\"helpers\",\"帮手\"\r\n")));
-        master.close();
-        m_glossary.setFolder(m_root.path());
-        QuietSplitProgress progress;
-        m_glossary.SplitGlossary(progress);
-        QVERIFY(QFile::exists(m_root.filePath("tarnel/Z.dat")));
+        buildTranslationData(m_root.path(),
+                             QStringLiteral("\"zoo\",\"动物园；公园\"\r\n"
+                                            "\"zoos\",\"动物园们\"\r\n"
+                                            "\"ox\",\"n. 公牛 牛\"\r\n"
+                                            "\"apple\",\"苹果树\"\r\n"
+                                            "\"thing\",\"东西\"\r\n"
+                                            "\"semi\",\"半\"\r\n"
+                                            "\"boat\",\"小船\"\r\n"
+                                            "\"market\",\"集市\"\r\n"
+                                            "\"helpers\",\"帮手\"\r\n"),
+                             m_dictionary, m_glossary);
     }
 
     // Every key of every row, written out here on its own so that a slip in

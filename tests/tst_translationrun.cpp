@@ -1,10 +1,7 @@
-#include "base/CodePage936.h"
+#include "TranslationData.h"
 #include "base/StateFields.h"
 #include "base/TextArea.h"
 #include "translation/TranslationRun.h"
-#include "words/DictionaryBuilder.h"
-#include "words/EcBridge.h"
-#include "words/Glossary.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -96,16 +93,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_root.isValid());
-        QVERIFY(buildDictionary(LINDORA_TEST_DATA "/translation-dict.csv", m_root.filePath("ecb.dat")) > 0);
-        m_dictionary.setDataFile(m_root.filePath("ecb.dat"));
-        QVERIFY(m_dictionary.isOpen());
-        QFile master(m_root.filePath("tarnel.dat"));
-        QVERIFY(master.open(QIODevice::WriteOnly));
-        master.write(CodePage936::encode(QStringLiteral("\"cat\",\"猫；\"\r\n")));
-        master.close();
-        m_glossary.setFolder(m_root.path());
-        QuietSplitProgress progress;
-        m_glossary.SplitGlossary(progress);
+        buildTranslationData(m_root.path(), QStringLiteral("\"cat\",\"猫；\"\r\n"), m_dictionary, m_glossary);
     }
 
     void gloss_data()

@@ -342,6 +342,53 @@ private slots:
         QVERIFY(QFile::rename(z + ".away", z));
     }
 
+    // The window runs its events between the glossary lookup and the
+    // tooltip; a move handled then looks up another word in the same
+    // glossary fields. Every tooltip shown pairs a word with its own meaning,
+    // and the later move's stands.
+    void a_move_during_the_yield_keeps_each_word_with_its_meaning()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        Glossary glossary(data.path());
+        QVERIFY(QFile::copy(m_root.filePath("program/tarnel.dat"), glossary.masterPath()));
+        QuietSplitProgress progress;
+        glossary.SplitGlossary(progress);
+        EcBridge dictionary;
+        dictionary.setDataFile(m_root.filePath("program/ecb.dat"));
+        QVERIFY(dictionary.isOpen());
+
+        // Pointing at "zoo" (index 1); while its result waits, the pointer
+        // moves on to "etc" (index 5).
+        struct Host : PointingHost
+        {
+            std::function<void()> duringYield;
+            QStringList shown;
+            void setEditToolTip(const QString &text) override { shown << text; }
+            bool femaleSelected() const override { return true; }
+            void letEventsRun() override
+            {
+                if (auto nested = std::exchange(duringYield, nullptr))
+                    nested();
+            }
+        } host;
+        PointAndTranslate pointing(nullptr, dictionary, glossary, host);
+        FixedPointArea area(QStringLiteral("zoo etc"));
+        host.duringYield = [&] {
+            area.index = 5;
+            pointing.mouseMove(area, QPoint());
+        };
+        area.index = 1;
+        pointing.mouseMove(area, QPoint());
+        QCOMPARE(host.shown, QStringList{QStringLiteral("etc 等等")});
+
+        // Without a move in between, the word's own meaning as before.
+        host.shown.clear();
+        area.index = 1;
+        pointing.mouseMove(area, QPoint());
+        QCOMPARE(host.shown, QStringList{QStringLiteral("zoo 动物园；")});
+    }
+
     void real_dictionary_and_voice()
     {
 #ifndef LINDORA_BUILD_DIR

@@ -37,11 +37,6 @@ bool isPendingMark(char16_t c)
         return false;
     }
 }
-
-char16_t asciiLower(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-}
 } // namespace
 
 TranslationRun::TranslationRun(StateFields &fields, TextArea &editArea, TextArea &readArea, TextArea &sourceCopy,

@@ -1,5 +1,7 @@
 #include "ui/SmallCommands.h"
 
+#include "ui/Log.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -54,18 +56,23 @@ QUrl DownloadPageAddress()
 void StartVolumeControl(DesktopLauncher &launcher, const FindExecutable &find)
 {
     if (const std::optional<ProgramStart> start = VolumeControlProgram(find))
-        launcher.startProgram(start->program, start->arguments);
+        if (!launcher.startProgram(start->program, start->arguments))
+            qCWarning(lcUi) << "the volume control" << start->program << "did not start";
 }
 
 void OpenHelpPage(DesktopLauncher &launcher, const QString &programDir)
 {
     // A missing page is not handed to the desktop, which would complain.
     const QString page = HelpPagePath(programDir);
-    if (QFileInfo(page).isFile())
-        launcher.openUrl(QUrl::fromLocalFile(page));
+    if (!QFileInfo(page).isFile())
+        qCWarning(lcUi) << "no help page at" << page;
+    else if (!launcher.openUrl(QUrl::fromLocalFile(page)))
+        qCWarning(lcUi) << "the desktop did not open the help page" << page;
 }
 
 void OpenDownloadPage(DesktopLauncher &launcher)
 {
-    launcher.openUrl(DownloadPageAddress());
+    const QUrl page = DownloadPageAddress();
+    if (!launcher.openUrl(page))
+        qCWarning(lcUi) << "the desktop did not open the download page" << page;
 }

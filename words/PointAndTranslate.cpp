@@ -38,6 +38,12 @@ bool PointAndTranslate::chooseSpeaker()
     return m_speech->lastError().isEmpty();
 }
 
+void PointAndTranslate::showToolTip(const QString &text)
+{
+    ++m_shown;
+    m_host.setEditToolTip(text);
+}
+
 void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
 {
     // A word is not looked up while speech is still sounding.
@@ -47,7 +53,7 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     const QString w = trimSpaces(GetWord(editArea, CharFromPoint(editArea, pixel)));
     // Nothing to explain: the tooltip goes away.
     if (w.isEmpty()) {
-        m_host.setEditToolTip(QString());
+        showToolTip(QString());
         return;
     }
     // Chinese text is left alone.
@@ -56,7 +62,7 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     // The dictionary first; a word it knows is shown and spoken.
     m_dictionary.setWord(w);
     if (m_dictionary.Lookup()) {
-        m_host.setEditToolTip(w + u' ' + m_dictionary.Meaning());
+        showToolTip(w + u' ' + m_dictionary.Meaning());
         if (chooseSpeaker())
             m_speech->Speak(w);
         return;
@@ -67,11 +73,19 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
         m_glossary.GlossaryWord = w.toLower();
         m_glossary.c2e();
     }
+    // The result is taken before the window runs its events: a move handled
+    // meanwhile looks up its own word in the same glossary fields.
+    const QString glossaryMeaning = m_glossary.GlossaryMeaning;
+    const bool inGlossary = glossaryMeaning != m_glossary.GlossaryWord;
     // Let the window repaint before the result is shown.
+    const quint64 shownBefore = m_shown;
     m_host.letEventsRun();
-    if (m_glossary.GlossaryMeaning != m_glossary.GlossaryWord) {
+    // A later move showed its own word meanwhile: that one stands.
+    if (m_shown != shownBefore)
+        return;
+    if (inGlossary) {
         // A glossary meaning: shown, and spoken unless speech began meanwhile.
-        m_host.setEditToolTip(w + u' ' + m_glossary.GlossaryMeaning);
+        showToolTip(w + u' ' + glossaryMeaning);
         if (m_speech && m_speech->IsSpeaking())
             return;
         if (!chooseSpeaker())
@@ -95,14 +109,14 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
                 meaning = m_glossary.GlossaryMeaning;
         }
         if (!meaning.isEmpty()) {
-            m_host.setEditToolTip(w + QStringLiteral(" → ") + bare + u' ' + meaning);
+            showToolTip(w + QStringLiteral(" → ") + bare + u' ' + meaning);
             if (chooseSpeaker())
                 m_speech->Speak(w);
             return;
         }
     }
     // Known to neither: the not-found hint, and the word is still spoken.
-    m_host.setEditToolTip(notFoundText(w));
+    showToolTip(notFoundText(w));
     if (chooseSpeaker())
         m_speech->Speak(w);
 }

@@ -24,7 +24,9 @@ public:
 // (whose GlossaryWord and GlossaryMeaning also serve as a one-word cache),
 // then the same word without trailing marks or a possessive, else a hint to
 // use full-text translation. Moves while speech is heard are
-// ignored. User-interface thread only; nothing here is owned.
+// ignored. A move may arrive while an earlier one lets the window run its
+// events; the tooltip then always pairs a word with its own meaning, and
+// the later move's tooltip stands. User-interface thread only; nothing here is owned.
 class PointAndTranslate
 {
 public:
@@ -48,9 +50,11 @@ public:
 
 private:
     bool chooseSpeaker();
+    void showToolTip(const QString &text);
 
     SpeechControl *m_speech;
     EcBridge &m_dictionary;
     Glossary &m_glossary;
     PointingHost &m_host;
+    quint64 m_shown = 0; // tooltips shown so far, to tell when a later move showed its own
 };

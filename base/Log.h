@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The shared pieces: folders, data files, temporary files, code pages.
+Q_DECLARE_LOGGING_CATEGORY(lcBase)

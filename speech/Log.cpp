@@ -1,0 +1,3 @@
+#include "speech/Log.h"
+
+Q_LOGGING_CATEGORY(lcSpeech, "lindora.speech", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "words/Log.h"
+
+Q_LOGGING_CATEGORY(lcWords, "lindora.words", QtWarningMsg)
