@@ -1,6 +1,8 @@
 #include "words/DictionaryBuilder.h"
 #include "words/EcBridge.h"
+#include "translation/TranslateWord.h"
 #include "words/Inflections.h"
+#include "words/SenseOrder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -167,7 +169,8 @@ private slots:
         QTest::newRow("base word missing: the note alone") << "fleeced" << "（fleece的过去式）";
         QTest::newRow("a note in trailing brackets goes after a separator")
             << "recipients" << "n. 收件人; （recipient的复数）";
-        QTest::newRow("own meaning kept, note after it") << "bought" << "a. 买来的; （buy的过去式和过去分词）";
+        QTest::newRow("a rare own sense of a past form follows its base word's verb")
+            << "bought" << "vt. 买, 购买; a. 买来的; （buy的过去式和过去分词）";
         QTest::newRow("field senses only: the label follows the first sense") << "kinase" << "激酶; [医]";
         QTest::newRow("a label alone is the meaning") << "bee balm" << "植物";
         QTest::newRow("general senses before field senses") << "child" << "n. 孩子, 产物; [医] 儿童";
@@ -210,6 +213,120 @@ private slots:
         const TranslationSenses senses = parseTranslation(translation);
         QCOMPARE(senses.general, general);
         QCOMPARE(senses.notes, notes);
+    }
+
+    // The sense the translation writes first, one row for each way the source
+    // put the wrong sense first, for each guard that keeps a right one, and
+    // for each link to a base word that is no inflection of it.
+    void first_senses_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("absent"); // text the meaning must not hold
+        QTest::newRow("a surname of a plural gives way to its base word") << "weeks" << "星期" << "威克斯";
+        QTest::newRow("an abbreviation of a plural gives way") << "cars" << "汽车" << "研究站";
+        QTest::newRow("a name whose base has no mark keeps its name") << "james" << "詹姆斯（姓氏，男子名）；" << "";
+        QTest::newRow("a rare own sense of a plural follows the base's noun line") << "days" << "天" << "";
+        QTest::newRow("a rare homograph of a past form follows the base's verb") << "sat" << "坐" << "";
+        QTest::newRow("an own adjective of a past form follows the base's verb") << "said" << "说" << "";
+        QTest::newRow("a plural with a bracketed own sense follows the base") << "lights" << "光" << "";
+        QTest::newRow("a common form keeps its own sense") << "interested" << "感兴趣的" << "";
+        QTest::newRow("an -ing word with its own mark keeps its sense") << "boxing" << "拳击" << "";
+        QTest::newRow("a plural with a school tag keeps its sense") << "customs" << "海关" << "";
+        QTest::newRow("a base word's verb line for a past tense") << "gave" << "给" << "";
+        QTest::newRow("the verb line, not the noun, for a past tense") << "flew" << "飞" << "";
+        QTest::newRow("the adjective line for a comparative") << "higher" << "高的" << "";
+        QTest::newRow("a verb led by a rare noun line leads with its verb") << "give" << "给" << "";
+        QTest::newRow("a lemma whose verb line holds more senses") << "close" << "关" << "";
+        QTest::newRow("a lemma whose noun line holds more senses keeps it") << "lot" << "运气" << "";
+        QTest::newRow("the reviewed sense leads") << "own" << "自己的" << "";
+        QTest::newRow("the reviewed sense of the base leads its form") << "watched" << "看" << "";
+        QTest::newRow("a bracket naming only a form is dropped") << "apples" << "苹果；" << "（复数）";
+        QTest::newRow("the first-sense cut never ends inside a bracket")
+            << "helen" << "海伦（女子名，火把、光亮的之义）" << "";
+        QTest::newRow("evening is no -ing form of even") << "evening" << "傍晚" << "even的";
+        QTest::newRow("number is no comparative of numb") << "number" << "数" << "numb的";
+        QTest::newRow("feeing is no -ing form of feed") << "feeing" << "费用；" << "喂";
+    }
+    void first_senses()
+    {
+        static const QString path = [this] {
+            const QString p = m_dir.filePath("senses.dat");
+            QString error;
+            buildDictionary(LINDORA_TEST_DATA "/ecdict-senses.csv", p, &error,
+                            LINDORA_TEST_DATA "/firstsenses-fixture.tsv");
+            return p;
+        }();
+        QFETCH(QString, word);
+        QFETCH(QString, first);
+        QFETCH(QString, absent);
+        EcBridge dictionary;
+        dictionary.setDataFile(path);
+        dictionary.setWord(word);
+        QVERIFY(dictionary.Lookup());
+        QCOMPARE(outputFilter(firstDictionarySense(dictionary.Meaning())), first);
+        if (!absent.isEmpty())
+            QVERIFY2(!dictionary.Meaning().contains(absent), qPrintable(dictionary.Meaning()));
+    }
+
+    // The check that keeps a base word's senses from a word that is not its
+    // inflection.
+    void inflection_check_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<QString>("baseExchange");
+        QTest::addColumn<bool>("inflection");
+        QTest::newRow("regular past") << "walked" << "walk" << "pd" << "" << true;
+        QTest::newRow("doubled consonant") << "stopping" << "stop" << "i" << "" << true;
+        QTest::newRow("e dropped") << "making" << "make" << "i" << "" << true;
+        QTest::newRow("y to ies") << "cities" << "city" << "s" << "" << true;
+        QTest::newRow("comparative") << "bigger" << "big" << "r" << "" << true;
+        QTest::newRow("man to men") << "women" << "woman" << "s" << "" << true;
+        QTest::newRow("be") << "were" << "be" << "p" << "" << true;
+        QTest::newRow("irregular listed by the base") << "gave" << "give" << "p" << "p:gave/d:given" << true;
+        QTest::newRow("irregular the base does not list") << "gave" << "give" << "p" << "" << false;
+        QTest::newRow("a letter dropped from the base") << "sunbathing" << "sunbthe" << "i" << "" << false;
+        QTest::newRow("another word's -ing") << "feeing" << "feed" << "i" << "d:fed/i:feeding" << false;
+        QTest::newRow("a shorter word") << "leing" << "leer" << "i" << "" << false;
+    }
+    void inflection_check()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, base);
+        QFETCH(QString, letters);
+        QFETCH(QString, baseExchange);
+        QFETCH(bool, inflection);
+        QCOMPARE(inflectionOf(form, base, letters, baseExchange), inflection);
+    }
+
+    void brackets_data()
+    {
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<QString>("tidied");
+        QTest::newRow("form only") << "n. 苹果（复数）；井架小零件" << "n. 苹果；井架小零件";
+        QTest::newRow("form only, half-width, after a blank") << "v. 允许 (过去式和过去分词); 许可" << "v. 允许; 许可";
+        QTest::newRow("separators inside a bracket") << "n. 海伦（女子名, 火把; 光亮）; n. 火" << "n. 海伦（女子名，火把，光亮）; n. 火";
+        QTest::newRow("a bracket that says more stays") << "n. 收件人（复数的用法见下）" << "n. 收件人（复数的用法见下）";
+        QTest::newRow("a bracket never closed is left alone") << "n. 海伦（女子名, 火把" << "n. 海伦（女子名, 火把";
+    }
+    void brackets()
+    {
+        QFETCH(QString, meaning);
+        QFETCH(QString, tidied);
+        QCOMPARE(tidyBrackets(meaning), tidied);
+    }
+
+    // A reviewed sense the meaning does not hold changes nothing.
+    void reviewed_sense_missing()
+    {
+        QString meaning = QStringLiteral("n. 船; vi. 乘船");
+        QVERIFY(!putSenseFirst(meaning, {QStringLiteral("划船"), QStringLiteral("vi.")}));
+        QVERIFY(!putSenseFirst(meaning, {QStringLiteral("乘船"), QStringLiteral("n.")}));
+        QCOMPARE(meaning, QStringLiteral("n. 船; vi. 乘船"));
+        QVERIFY(putSenseFirst(meaning, {QStringLiteral("乘船"), QStringLiteral("vi.")}));
+        QCOMPARE(meaning, QStringLiteral("vi. 乘船; n. 船"));
     }
 
     void unreadable_source_leaves_no_file()

@@ -1,6 +1,7 @@
 #include "translation/TranslateWord.h"
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
+#include "words/SenseOrder.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ private slots:
         QTest::newRow("capitalised") << "Computer" << "n. 电脑";
         QTest::newRow("the") << "the" << "art. ";
         QTest::newRow("past tense explained by its base word") << "went" << "vi. 去, 走";
-        QTest::newRow("past tense of give") << "gave" << "n. 弹性";
+        QTest::newRow("past tense of give: the verb line") << "gave" << "vt. 给";
         QTest::newRow("plural with its own meaning") << "children" << "pl. 孩子";
         QTest::newRow("general senses before the field's") << "flowers" << "n. 花, ";
     }
@@ -63,10 +64,10 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("gloss");
         QTest::newRow("past tense through its base word") << "went" << "去";
-        QTest::newRow("past tense of give") << "gave" << "弹性";
+        QTest::newRow("past tense of give: the verb line") << "gave" << "给";
         QTest::newRow("plural with its own meaning") << "children" << "孩子";
         QTest::newRow("no field label") << "flowers" << "花";
-        QTest::newRow("note taken out of the sense") << "recipients" << "收件人";
+        QTest::newRow("note taken out of the sense") << "recipients" << "领受者";
     }
     void translate()
     {
@@ -78,6 +79,69 @@ private slots:
         dictionary.setDataFile(LINDORA_BUILD_DIR "/ecb.dat");
         Glossary glossary(folder);
         QCOMPARE(TranslateWord(word, dictionary, glossary), gloss);
+    }
+
+    // Common words of every kind whose first sense once was a surname, an
+    // abbreviation, a rare homograph or a line of the wrong part of speech:
+    // the gloss holds one of the meanings a teacher gives first.
+    void common_words_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("accepted");
+        const std::pair<const char *, QStringList> rows[] = {
+            {"gave", {"给"}},          {"sat", {"坐"}},           {"weeks", {"周", "星期"}},
+            {"lights", {"灯", "光"}},  {"days", {"天", "日"}},     {"went", {"去"}},
+            {"said", {"说"}},          {"felt", {"感觉", "觉得"}}, {"found", {"找到", "发现"}},
+            {"thought", {"想", "认为"}}, {"told", {"告诉"}},       {"took", {"拿", "取", "带"}},
+            {"came", {"来"}},          {"knew", {"知道"}},         {"cars", {"汽车"}},
+            {"friends", {"朋友"}},     {"cousins", {"堂", "表"}},   {"books", {"书"}},
+            {"colors", {"颜色"}},      {"fell", {"落", "倒"}},      {"flew", {"飞"}},
+            {"meant", {"意谓", "意味", "意思"}}, {"drank", {"喝"}}, {"close", {"关"}},
+            {"carry", {"携带", "搬", "拿"}}, {"feed", {"喂"}},     {"turn", {"转"}},
+            {"fear", {"害怕", "恐惧"}}, {"even", {"甚至"}},         {"watch", {"看"}},
+            {"about", {"关于"}},       {"give", {"给"}},           {"want", {"要", "想"}},
+            {"keep", {"保持"}},        {"open", {"打开"}},         {"evening", {"傍晚", "晚"}},
+            {"number", {"数"}},        {"apples", {"苹果"}},       {"children", {"孩子"}},
+            {"words", {"词", "字", "话"}}, {"covered", {"覆盖"}},   {"facts", {"事实"}},
+            {"council", {"委员会"}},   {"own", {"自己"}},          {"can", {"能", "可以"}},
+        };
+        for (const auto &[word, accepted] : rows)
+            QTest::newRow(word) << QString::fromLatin1(word) << accepted;
+    }
+    void common_words()
+    {
+        QFETCH(QString, word);
+        QFETCH(QStringList, accepted);
+        EcBridge dictionary;
+        dictionary.setDataFile(LINDORA_BUILD_DIR "/ecb.dat");
+        Glossary glossary(glossaryFolder());
+        const QString gloss = TranslateWord(word, dictionary, glossary);
+        bool found = false;
+        for (const QString &text : accepted)
+            found = found || gloss.contains(text);
+        QVERIFY2(found, qPrintable(word + u'=' + gloss));
+    }
+
+    // Every reviewed first sense is one of its word's senses, and leads its
+    // meaning in the built dictionary.
+    void reviewed_senses()
+    {
+        QString error;
+        const FirstSenses senses = readFirstSenses(LINDORA_SOURCE_DIR "/words/firstsenses.tsv", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(senses.size() > 100);
+        EcBridge dictionary;
+        dictionary.setDataFile(LINDORA_BUILD_DIR "/ecb.dat");
+        QStringList wrong;
+        for (auto it = senses.cbegin(); it != senses.cend(); ++it) {
+            dictionary.setWord(it.key());
+            const QString start = it->pos.isEmpty() ? it->sense : it->pos + u' ' + it->sense;
+            const QString meaning = dictionary.Lookup() ? dictionary.Meaning() : QString();
+            const QChar after = meaning.size() > start.size() ? meaning[start.size()] : QChar();
+            if (!meaning.startsWith(start) || !(after.isNull() || after == u';' || after == u',' || after == u'；'))
+                wrong << it.key() + u'=' + meaning.left(40);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     void glossary_data()

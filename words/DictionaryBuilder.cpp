@@ -2,6 +2,8 @@
 
 #include "words/EcBridge.h"
 #include "words/Inflections.h"
+#include "words/Log.h"
+#include "words/SenseOrder.h"
 
 #include <QFile>
 #include <QHash>
@@ -69,6 +71,25 @@ public:
         return true;
     }
 
+    // The first field of the row starting at start, read alone: the binary
+    // search for a base word needs nothing else.
+    QByteArray firstField(qsizetype start)
+    {
+        const qsizetype n = m_data.size();
+        const char *d = m_data.constData();
+        if (start < n && d[start] != '"') {
+            qsizetype end = start;
+            while (end < n && d[end] != ',' && d[end] != '\n' && d[end] != '\r' && d[end] != '"')
+                ++end;
+            if (end >= n || d[end] != '"')
+                return QByteArray(d + start, end - start);
+        }
+        QList<QByteArray> row;
+        m_pos = start;
+        next(row);
+        return row.isEmpty() ? QByteArray() : row[0];
+    }
+
     qsizetype position() const { return m_pos; }
     void seek(qsizetype position) { m_pos = position; }
 
@@ -111,7 +132,24 @@ QString meaningFromTranslation(const QString &translation)
     return senses.join(QStringLiteral("; "));
 }
 
-qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *error)
+namespace {
+
+RowFacts factsOf(const QList<QByteArray> &row)
+{
+    RowFacts facts;
+    facts.word = QString::fromUtf8(row[0].trimmed());
+    facts.exchange = QString::fromUtf8(row[10]);
+    facts.tags = QString::fromUtf8(row[7]);
+    facts.collins = row[5].toInt();
+    facts.oxford = row[6].toInt();
+    facts.bnc = row[8].toInt();
+    facts.frq = row[9].toInt();
+    return facts;
+}
+
+} // namespace
+
+qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *error, const QString &firstSensesPath)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -123,6 +161,22 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
         return fail(QStringLiteral("cannot read %1").arg(csvPath));
     const QByteArray data = csv.readAll();
     csv.close();
+    FirstSenses firstSenses;
+    if (!firstSensesPath.isEmpty()) {
+        QString why;
+        firstSenses = readFirstSenses(firstSensesPath, &why);
+        if (!why.isEmpty())
+            return fail(why);
+    }
+    // The finished meaning: brackets tidied, then the reviewed first sense.
+    auto finish = [&](const QString &word, const QString &composed) {
+        QString meaning = composed.contains(u'（') || composed.contains(u'(') ? tidyBrackets(composed) : composed;
+        const auto chosen = firstSenses.constFind(word);
+        if (chosen != firstSenses.cend() && !putSenseFirst(meaning, *chosen))
+            qCWarning(lcWords, "no sense \"%s\" (%s) in the meaning of \"%s\"", qPrintable(chosen->sense),
+                      qPrintable(chosen->pos), qPrintable(word));
+        return meaning;
+    };
 
     const QString partPath = outPath + QStringLiteral(".part");
     QFile::remove(partPath);
@@ -191,6 +245,7 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
         QString base;
     };
     std::vector<Pending> pending;
+    pending.reserve(1 << 17);
     std::vector<qsizetype> rowStarts;
     rowStarts.reserve(1 << 20);
     bool inOrder = true;
@@ -212,27 +267,23 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
         }
         const QString word = QString::fromUtf8(wordBytes);
         TranslationSenses own = parseTranslation(QString::fromUtf8(f[3]));
-        if (own.general.isEmpty()) {
-            const QString exchangeBase = exchangeValue(f[10], '0');
-            QString base = exchangeBase.isEmpty() ? own.noteBase : exchangeBase;
-            if (!base.isEmpty() && base.compare(word, Qt::CaseInsensitive) != 0) {
-                pending.push_back({f, word, std::move(own), std::move(base)});
-                continue;
-            }
+        // A form waits for its base word, whose lines may lead its meaning.
+        const QString exchangeBase = exchangeValue(f[10], '0');
+        QString base = exchangeBase.isEmpty() && own.general.isEmpty() ? own.noteBase : exchangeBase;
+        if (!base.isEmpty() && base.compare(word, Qt::CaseInsensitive) != 0) {
+            pending.push_back({f, word, std::move(own), std::move(base)});
+            continue;
         }
-        const QString meaning = composeMeaning(own, {}, {});
+        if (own.general.size() > 1 && !f[10].isEmpty())
+            own.general = orderLemmaLines(factsOf(f), own.general);
+        const QString meaning = finish(word, composeMeaning(own, {}, {}));
         if (!meaning.isEmpty() && !insertRow(f, word, meaning))
             return failInsert();
     }
 
     // The row of a base word: the one written in lower case when there are
     // several spellings.
-    auto wordAt = [&](qsizetype start) {
-        QList<QByteArray> row;
-        reader.seek(start);
-        reader.next(row);
-        return row.isEmpty() ? QByteArray() : row[0].trimmed();
-    };
+    auto wordAt = [&](qsizetype start) { return reader.firstField(start).trimmed(); };
     QHash<QByteArray, qsizetype> byLower;
     if (!inOrder) {
         for (const qsizetype start : rowStarts) {
@@ -262,10 +313,24 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
         return found;
     };
 
-    // The general senses of a base word; a base that is itself only a form
-    // lends its own base's senses (one step further at most).
-    auto baseSenses = [&](QString base) {
+    // The base word's row and general senses, in the order its own meaning
+    // has them; a base that is itself only a form lends its own base's
+    // senses (one step further at most).
+    struct Base
+    {
+        RowFacts facts;
+        QStringList general;
+        QStringList sourceGeneral; // in the source's order
+    };
+    // Most base words have several forms: each is looked up once.
+    QHash<QString, Base> bases;
+    auto baseOf = [&](const QString &baseWord) {
+        const auto known = bases.constFind(baseWord);
+        if (known != bases.cend())
+            return *known;
+        QString base = baseWord;
         QList<QByteArray> row;
+        Base found;
         for (int step = 0; step < 2 && !base.isEmpty(); ++step) {
             const qsizetype start = findRow(base);
             if (start < 0)
@@ -274,17 +339,45 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
             if (!reader.next(row) || row.size() < 11)
                 break;
             const TranslationSenses senses = parseTranslation(QString::fromUtf8(row[3]));
-            if (!senses.general.isEmpty())
-                return senses.general;
+            if (step == 0)
+                found.facts = factsOf(row);
+            if (!senses.general.isEmpty()) {
+                found.sourceGeneral = senses.general;
+                found.general = orderLemmaLines(factsOf(row), senses.general);
+                // The reviewed first sense of the base leads its forms too,
+                // where its part of speech is theirs.
+                const auto chosen = firstSenses.constFind(found.facts.word);
+                if (step == 0 && chosen != firstSenses.cend())
+                    putSenseFirst(found.general, *chosen);
+                break;
+            }
             const QString next = exchangeValue(row[10], '0');
             base = next.isEmpty() ? senses.noteBase : next;
         }
-        return QStringList();
+        bases.insert(baseWord, found);
+        return found;
     };
     for (const Pending &form : pending) {
-        const QStringList general = baseSenses(form.base);
-        const QString note = general.isEmpty() ? QString() : formNote(form.base, exchangeValue(form.row[10], '1'));
-        const QString meaning = composeMeaning(form.own, general, note);
+        const Base base = baseOf(form.base);
+        const RowFacts facts = factsOf(form.row);
+        TranslationSenses own = form.own;
+        QString meaning;
+        if (!own.general.isEmpty()
+            && (base.facts.word.isEmpty() || !trustedLemmaLink(facts, own.general, base.facts, base.sourceGeneral))) {
+            // A word of its own that the source takes for a form.
+            own.general = orderLemmaLines(facts, own.general);
+            meaning = composeMeaning(own, {}, {});
+        } else if (!own.general.isEmpty()) {
+            own.general = composeFormLines(facts, own.general, base.facts, base.general);
+            meaning = composeMeaning(own, {}, {});
+        } else {
+            const QStringList general = base.facts.word.isEmpty()
+                                            ? base.general
+                                            : composeFormLines(facts, {}, base.facts, base.general);
+            const QString note = general.isEmpty() ? QString() : formNote(form.base, exchangeValue(form.row[10], '1'));
+            meaning = composeMeaning(own, general, note);
+        }
+        meaning = finish(form.word, meaning);
         if (!meaning.isEmpty() && !insertRow(form.row, form.word, meaning))
             return failInsert();
     }

@@ -10,10 +10,14 @@
 // its base word's senses with the form's note in full-width brackets.
 // Headwords with neither a translation nor a known base word are left out.
 // The phonetic, exam tags, frequency ranks and inflections are kept beside it.
+// The lines are put in the order a learner needs (words/SenseOrder.h), and the
+// reviewed first senses in firstSensesPath (one "word<TAB>sense<TAB>part of
+// speech" a line), when given, lead the meanings of their words.
 //
 // Returns the number of entries written, or -1 when the CSV cannot be read or
 // the database cannot be written (then no partial file is left at outPath).
-qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *error = nullptr);
+qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *error = nullptr,
+                       const QString &firstSensesPath = QString());
 
 // One translation field of the CSV as the dictionary's meaning text.
 QString meaningFromTranslation(const QString &translation);

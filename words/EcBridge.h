@@ -22,7 +22,7 @@ public:
     EcBridge &operator=(const EcBridge &) = delete;
 
     // The version of the data file's layout that this program reads.
-    static constexpr int FormatVersion = 1;
+    static constexpr int FormatVersion = 2;
 
     void setDataFile(const QString &path);
     QString dataFile() const { return m_path; }
