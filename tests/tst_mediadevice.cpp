@@ -89,8 +89,8 @@ private slots:
         QFETCH(qint64, lengthMs);
         const QString out = freshOutput();
         {
-            AudioOutput out;
-            MediaDevice device(&out);
+            AudioOutput output;
+            MediaDevice device(&output);
             QSignalSpy modes(&device, &MediaDevice::modeChanged);
             QVERIFY(openFile(device, file));
             QCOMPARE(device.mode(), MediaDevice::ModeStopped);
@@ -207,8 +207,8 @@ private slots:
         const QString out = freshOutput();
         qint64 stoppedAtMs = 0;
         {
-            AudioOutput out;
-            MediaDevice device(&out);
+            AudioOutput output;
+            MediaDevice device(&output);
             QVERIFY(openFile(device, m_long));
             QCOMPARE(device.length(), 3000);
             QVERIFY(device.setCommand(QStringLiteral("Play")));

@@ -44,7 +44,7 @@ QUrl DefaultDownloadPageAddress()
 QUrl DownloadPageAddress()
 {
     const QSettings settings(QStringLiteral("Lindora"), QStringLiteral("Lindora"));
-    const QUrl chosen(settings.value(QStringLiteral("DownloadPage")).toString(), QUrl::StrictMode);
+    QUrl chosen(settings.value(QStringLiteral("DownloadPage")).toString(), QUrl::StrictMode);
     // Only a web page: a settings file cannot make the double click open a
     // local file or start a handler for some other scheme.
     const QString scheme = chosen.scheme().toLower();
