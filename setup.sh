@@ -26,6 +26,7 @@ packages=(
   libbenchmark-dev                   # benchmarks under bench/
   clang libclang-rt-14-dev           # the fuzz targets (libFuzzer), built by the checks
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2  # 宋体, 楷体 and Arial faces
+  fonts-dejavu-core                  # the phonetic symbols (IPA) in the word tooltip
 )
 
 as_root() {

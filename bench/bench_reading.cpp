@@ -87,7 +87,7 @@ namespace {
 
 struct PointHost : PointingHost
 {
-    void setEditToolTip(const QString &) override {}
+    void setEditToolTip(const QString &, const QString &) override {}
     bool femaleSelected() const override { return true; }
     void letEventsRun() override { QCoreApplication::processEvents(); }
 };

@@ -5,6 +5,7 @@
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
 #include "shell/Log.h"
+#include "shell/LevelBinder.h"
 #include "shell/ToolTipText.h"
 #include "shell/CaretBlink.h"
 #include "shell/MissingDataNotice.h"
@@ -115,6 +116,8 @@ void Lindora1::bindHandlers()
 
     m_skin = new SkinCommands(SkinCommands::Parts{this, c.showAnimation, c.Command9, c.Image1, c.Image3}, m_module,
                               m_services.folders.programDir, m_services.launcher);
+    new LevelBinder(LevelBinder::buildControls(this), c.RichTextBox1, c.Text6,
+                    [this] { return m_dictionary.dataFile(); }, this);
 }
 
 void Lindora1::speedChanged(int value)
@@ -158,7 +161,7 @@ bool Lindora1::eventFilter(QObject *watched, QEvent *event)
             if (tip.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), wrappedToolTip(tip),
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), shownToolTip(tip),
                                    m_c.RichTextBox1->viewport());
             return true;
         }
@@ -247,14 +250,23 @@ void Lindora1::showReadingFailure(const QString &message)
     box.exec();
 }
 
-void Lindora1::setEditToolTip(const QString &text)
+void Lindora1::setEditToolTip(const QString &text, const QString &card)
 {
     m_c.RichTextBox1->setToolTip(text);
+    m_editCard = card;
+    m_editCardText = text;
     // The pointer rests over the edit area: the new text shows at once.
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(m_pointerGlobal, wrappedToolTip(text), m_c.RichTextBox1->viewport());
+        QToolTip::showText(m_pointerGlobal, shownToolTip(text), m_c.RichTextBox1->viewport());
+}
+
+QString Lindora1::shownToolTip(const QString &text) const
+{
+    // The edit area's tooltip holds the meaning alone; the word card shown
+    // for it adds a line under it.
+    return !m_editCard.isEmpty() && text == m_editCardText ? m_editCard : wrappedToolTip(text);
 }
 
 void Lindora1::letEventsRun()

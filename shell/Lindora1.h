@@ -126,7 +126,8 @@ private:
     void stopTranslation() override;
 
     // PointingHost
-    void setEditToolTip(const QString &text) override;
+    void setEditToolTip(const QString &text, const QString &card) override;
+    QString shownToolTip(const QString &text) const;
     void letEventsRun() override;
 
     Lindora11 &m_module;
@@ -145,6 +146,8 @@ private:
     std::unique_ptr<TranslationBinder> m_translation;
     DocumentBinder *m_documents = nullptr; // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
+    QString m_editCard;     // the word card shown for the edit area's tooltip m_editCardText
+    QString m_editCardText;
     RightAreaPlaces m_places;
     SkinCommands *m_skin = nullptr; // a child of the window
     bool m_shutDown = false;

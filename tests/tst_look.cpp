@@ -101,15 +101,18 @@ private slots:
             if (w->inherits("QTipLabel") && w->isVisible())
                 shown = qobject_cast<QLabel *>(w);
         QVERIFY(shown);
-        // The learner reads the same text, however it is laid out.
+        // The learner reads the same text, however it is laid out: the word
+        // and its meaning first, a word card (phonetic) under it when the
+        // dictionary knows the word.
         QTextDocument laidOut;
         laidOut.setDefaultFont(shown->font());
         laidOut.setHtml(shown->text());
-        QCOMPARE(laidOut.toPlainText().trimmed(), tip);
+        const QStringList lines = laidOut.toPlainText().trimmed().split(u'\n');
+        QCOMPARE(lines.first(), tip);
+        QCOMPARE(lines.size(), tip.startsWith(QStringLiteral("未能找到")) ? 1 : 2);
         QVERIFY2(shown->width() <= 440, qPrintable(QString::number(shown->width())));
-        const int lineHeight = QFontMetrics(shown->font()).lineSpacing();
-        QCOMPARE(shown->height() >= 2 * lineHeight, wraps);
-        // The word is on the first line.
+        // The word is on the first line, and the meaning takes more than one
+        // line only when it is long.
         laidOut.setTextWidth(shown->contentsRect().width());
         laidOut.documentLayout(); // lays the text out
         QTextBlock first = laidOut.begin();
@@ -119,6 +122,10 @@ private slots:
         const QTextLine line = first.layout()->lineAt(0);
         QVERIFY2(first.text().mid(line.textStart(), line.textLength()).startsWith(opening),
                  qPrintable(first.text()));
+        int meaningLines = 0;
+        for (int i = 0; i < first.layout()->lineCount(); ++i)
+            meaningLines += first.layout()->lineAt(i).textStart() < tip.size();
+        QCOMPARE(meaningLines > 1, wraps);
     }
 
     // "VOL.ADJ." under the volume picture shows whole, inside the panel's

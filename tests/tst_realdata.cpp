@@ -1,11 +1,14 @@
 #include "translation/TranslateWord.h"
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
+#include "words/LevelTable.h"
 #include "words/SenseOrder.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 // The dictionary and glossary as set-up builds them from ECDICT and CC-CEDICT.
 class TestRealData : public QObject
@@ -79,6 +82,87 @@ private slots:
         dictionary.setDataFile(LINDORA_BUILD_DIR "/ecb.dat");
         Glossary glossary(folder);
         QCOMPARE(TranslateWord(word, dictionary, glossary), gloss);
+    }
+
+    // The card under the meaning, on the whole dictionary: the most frequent
+    // words nearly all have a phonetic (the dictionary's, else a US one).
+    void cards_of_frequent_words()
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(LINDORA_BUILD_DIR "/ecb.dat", &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT word FROM entries WHERE frq > 0 ORDER BY frq LIMIT 10000", -1, &st,
+                                    nullptr),
+                 SQLITE_OK);
+        QStringList words;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            words << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QCOMPARE(words.size(), 10000);
+        EcBridge dictionary;
+        dictionary.setDataFile(LINDORA_BUILD_DIR "/ecb.dat");
+        int withPhonetic = 0;
+        int us = 0;
+        QStringList without;
+        for (const QString &word : words) {
+            dictionary.setWord(word);
+            QVERIFY2(dictionary.Lookup(), qPrintable(word));
+            const WordCard card = dictionary.Card();
+            if (card.line().startsWith(u'/') || card.line().startsWith(QStringLiteral("US /"))) {
+                ++withPhonetic;
+                us += card.usPhonetic;
+            } else {
+                without << word;
+            }
+        }
+        qInfo("%d of 10000 with a phonetic, %d of them US; without: %s", withPhonetic, us,
+              qPrintable(without.mid(0, 20).join(u' ')));
+        QVERIFY(withPhonetic >= 9900);
+    }
+
+    void card_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("apple") << "apple" << "/ˈæpl/  ★★★☆☆  牛津3000  中考 高考";
+        QTest::newRow("record") << "record" << "/rɪˈkɔːd/  ★★★★★  牛津3000  中考 高考 四级 六级 考研 雅思";
+        QTest::newRow("the") << "the" << "/ðə/  ★★★★★  牛津3000  中考 高考";
+        QTest::newRow("minute") << "minute" << "/ˈmɪnɪt / maɪˈnjuːt/  ★☆☆☆☆  牛津3000  中考 高考 托福 雅思";
+        QTest::newRow("no phonetic of its own") << "including" << "US /ɪnˈkludɪŋ/  ★★★★★  牛津3000";
+    }
+    void card()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, line);
+        EcBridge dictionary;
+        dictionary.setDataFile(LINDORA_BUILD_DIR "/ecb.dat");
+        dictionary.setWord(word);
+        QVERIFY(dictionary.Lookup());
+        QCOMPARE(dictionary.Card().line(), line);
+    }
+
+    // Levels of the whole dictionary, as the tint of a lesson uses them.
+    void levels_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("level");
+        QTest::newRow("own tag") << "record" << 1;
+        QTest::newRow("inflected form") << "records" << 1;
+        QTest::newRow("cet6") << "mortgage" << 4;
+        QTest::newRow("through a suffix") << "significantly" << 3;
+        QTest::newRow("common, no exam") << "yeah" << int(LevelTable::Common);
+        QTest::newRow("rare") << "sesquipedalian" << int(LevelTable::Rare);
+    }
+    void levels()
+    {
+        QFETCH(QString, word);
+        QFETCH(int, level);
+        static LevelTable table;
+        if (!table.isLoaded())
+            QVERIFY(table.load(LINDORA_BUILD_DIR "/ecb.dat"));
+        QVERIFY2(table.size() > 30000, qPrintable(QString::number(table.size())));
+        QCOMPARE(int(table.level(word)), level);
     }
 
     // Common words of every kind whose first sense once was a surname, an

@@ -251,9 +251,11 @@ private slots:
         QCOMPARE(tip(*window), toolTip);
         QCOMPARE(speech.calls, calls);
         if (!toolTip.isEmpty() && !calls.isEmpty()) {
-            // The tooltip follows the pointer: the new text is on screen at once.
+            // The tooltip follows the pointer: the new text is on screen at
+            // once, first of its lines (a word card may follow).
             QVERIFY(QToolTip::isVisible());
-            QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), toolTip);
+            QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().trimmed().section(u'\n', 0, 0),
+                     toolTip);
         }
     }
 
@@ -279,6 +281,52 @@ private slots:
         pointAt(*window, position);
         QCOMPARE(tip(*window), toolTip);
         QCOMPARE(speech.calls.size(), 2);
+    }
+
+    // What the learner (and a screen reader) reads in the tooltip: the word
+    // and its meaning as before, and under it the word's card when the
+    // dictionary knows the word.
+    void word_card_tooltip_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        // Text: "apple China boat zoo March's Lindora"
+        QTest::newRow("dictionary word") << 1 << "apple n. 苹果, 家伙; [医] 苹果"
+                                         << "/ˈæpl/  ★★★☆☆  牛津3000  中考 高考";
+        QTest::newRow("through the letter-case fallback") << 7 << "China n. 中国, 瓷器; a. 中国的" << "/ˈtʃaɪnə/";
+        QTest::newRow("four stars, three exams") << 13 << "boat n. 船; vi. 乘船; vt. 以船运"
+                                                 << "/bəʊt/  ★★★★☆  牛津3000  中考 高考 雅思";
+        QTest::newRow("glossary word: plain") << 18 << "zoo 动物园；" << "";
+        QTest::newRow("possessive, dictionary") << 23 << "March's → March n. 三月" << "/mɑːtʃ/";
+        QTest::newRow("known to neither: plain") << 31 << PointAndTranslate::notFoundText("Lindora") << "";
+    }
+    void word_card_tooltip()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        FakeSpeech speech;
+        auto window = openWindow(speech, QStringLiteral("apple China boat zoo March's Lindora"));
+        QVERIFY(window);
+        pointAt(*window, position);
+        QCOMPARE(tip(*window), first);
+        QLabel *shown = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                shown = qobject_cast<QLabel *>(w);
+        QVERIFY(shown);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(shown);
+        QVERIFY(read);
+        // The layout table adds no words, only blank lines around them.
+        const QStringList lines = read->text(QAccessible::Name).trimmed().split(u'\n');
+        QCOMPARE(lines.value(0), first);
+        QCOMPARE(lines.value(1), second);
+        QVERIFY(lines.size() <= 2);
+        // The phonetic is drawn in a font that has the IPA letters.
+        if (!second.isEmpty())
+            QVERIFY(shown->text().contains(QStringLiteral("font-family:\"DejaVu Sans\"'>/")));
+        QVERIFY2(shown->width() <= 440, qPrintable(QString::number(shown->width())));
     }
 
     void bare_word_data()

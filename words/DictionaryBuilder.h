@@ -9,7 +9,10 @@
 // senses first, an inflected form without a meaning of its own explained by
 // its base word's senses with the form's note in full-width brackets.
 // Headwords with neither a translation nor a known base word are left out.
-// The phonetic, exam tags, frequency ranks and inflections are kept beside it.
+// The phonetic, exam tags, frequency ranks and inflections are kept beside it:
+// the phonetic in textbook IPA (see words/Phonetic.h), the source's own in
+// phonetic_raw. The table "levels" gives each word its exam level (see
+// words/LevelTableBuilder.h).
 // The lines are put in the order a learner needs (words/SenseOrder.h), and the
 // reviewed first senses in firstSensesPath (one "word<TAB>sense<TAB>part of
 // speech" a line), when given, lead the meanings of their words.

@@ -1,6 +1,7 @@
 #include "words/EcBridge.h"
 
 #include "words/Log.h"
+#include "words/Phonetic.h"
 
 #include <QFile>
 #include <QUrl>
@@ -74,7 +75,7 @@ void EcBridge::setDataFile(const QString &path)
     // One indexed probe answers a lookup: the headwords equal to the word
     // without regard to case, in the order of the dictionary; Lookup ranks them.
     if (!current
-        || sqlite3_prepare_v3(db, "SELECT word, meaning FROM entries WHERE lower = ?1", -1,
+        || sqlite3_prepare_v3(db, "SELECT word, meaning, phonetic, tags, collins, oxford FROM entries WHERE lower = ?1", -1,
                               SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr) != SQLITE_OK) {
         qCWarning(lcWords) << "dictionary" << path << "not used:"
                            << (current ? sqlite3_errmsg(db) : "another layout, or not the program's dictionary");
@@ -87,6 +88,9 @@ void EcBridge::setDataFile(const QString &path)
 bool EcBridge::Lookup()
 {
     m_meaning.clear();
+    m_headword.clear();
+    m_card = {};
+    m_usAsked = false;
     if (!m_db || m_word.isEmpty())
         return false;
     const QByteArray word = m_word.toUtf8();
@@ -104,12 +108,32 @@ bool EcBridge::Lookup()
         const Rank rank = headword == word ? AsWritten : headword == lower ? LowerCase : OtherCase;
         if (rank < best) {
             best = rank;
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_probe, 1));
-            m_meaning = QString::fromUtf8(text, sqlite3_column_bytes(m_probe, 1));
+            auto text = [this](int column) {
+                const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_probe, column));
+                return QString::fromUtf8(utf8, sqlite3_column_bytes(m_probe, column));
+            };
+            m_meaning = text(1);
+            m_headword = text(0);
+            m_card.phonetic = text(2);
+            m_card.tags = text(3);
+            m_card.collins = sqlite3_column_int(m_probe, 4);
+            m_card.oxford = sqlite3_column_int(m_probe, 5) == 1;
         }
     }
     // The bound word is not kept past this call.
     sqlite3_reset(m_probe);
     sqlite3_clear_bindings(m_probe);
     return best != None;
+}
+
+WordCard EcBridge::Card() const
+{
+    if (!m_usAsked && !m_headword.isEmpty() && m_card.phonetic.isEmpty()) {
+        // Only a word that is looked at needs it: translating a text looks up
+        // every word and reads no card.
+        m_usAsked = true;
+        m_card.phonetic = usPronunciation(m_headword);
+        m_card.usPhonetic = !m_card.phonetic.isEmpty();
+    }
+    return m_card;
 }

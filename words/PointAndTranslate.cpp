@@ -3,6 +3,7 @@
 #include "speech/SpeechControl.h"
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
+#include "words/WordCard.h"
 #include "words/WordFinder.h"
 
 namespace {
@@ -38,10 +39,10 @@ bool PointAndTranslate::chooseSpeaker()
     return m_speech->lastError().isEmpty();
 }
 
-void PointAndTranslate::showToolTip(const QString &text)
+void PointAndTranslate::showToolTip(const QString &text, const QString &card)
 {
     ++m_shown;
-    m_host.setEditToolTip(text);
+    m_host.setEditToolTip(text, card);
 }
 
 void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
@@ -62,7 +63,8 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     // The dictionary first; a word it knows is shown and spoken.
     m_dictionary.setWord(w);
     if (m_dictionary.Lookup()) {
-        showToolTip(w + u' ' + m_dictionary.Meaning());
+        const QString text = w + u' ' + m_dictionary.Meaning();
+        showToolTip(text, wordCardToolTip(text, m_dictionary.Card()));
         if (chooseSpeaker())
             m_speech->Speak(w);
         return;
@@ -99,9 +101,11 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     const QString bare = bareWord(w);
     if (!bare.isEmpty() && bare != w) {
         QString meaning;
+        WordCard card;
         m_dictionary.setWord(bare);
         if (m_dictionary.Lookup()) {
             meaning = m_dictionary.Meaning();
+            card = m_dictionary.Card();
         } else {
             m_glossary.GlossaryWord = bare.toLower();
             m_glossary.c2e();
@@ -109,7 +113,8 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
                 meaning = m_glossary.GlossaryMeaning;
         }
         if (!meaning.isEmpty()) {
-            showToolTip(w + QStringLiteral(" → ") + bare + u' ' + meaning);
+            const QString text = w + QStringLiteral(" → ") + bare + u' ' + meaning;
+            showToolTip(text, wordCardToolTip(text, card));
             if (chooseSpeaker())
                 m_speech->Speak(w);
             return;

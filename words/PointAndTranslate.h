@@ -14,13 +14,17 @@ class PointingHost
 {
 public:
     virtual ~PointingHost() = default;
-    virtual void setEditToolTip(const QString &text) = 0;
+    // text: the word and its meaning, as plain text (empty: no tooltip).
+    // card: when not empty, the rich text shown for it instead (see
+    // words/WordCard.h), text being its first line.
+    virtual void setEditToolTip(const QString &text, const QString &card = QString()) = 0;
     virtual bool femaleSelected() const = 0;
     virtual void letEventsRun() = 0;
 };
 
 // Speaks the word under the mouse pointer and shows its Chinese meaning in
-// the edit area's tooltip: from the dictionary first, then from the glossary
+// the edit area's tooltip (with the word's card under it when the dictionary
+// knows the word: phonetic, stars and exams): from the dictionary first, then from the glossary
 // (whose GlossaryWord and GlossaryMeaning also serve as a one-word cache),
 // then the same word without trailing marks or a possessive, else a hint to
 // use full-text translation. Moves while speech is heard are
@@ -50,7 +54,7 @@ public:
 
 private:
     bool chooseSpeaker();
-    void showToolTip(const QString &text);
+    void showToolTip(const QString &text, const QString &card = QString());
 
     SpeechControl *m_speech;
     EcBridge &m_dictionary;
