@@ -412,7 +412,7 @@ private slots:
         {
             std::function<void()> duringYield;
             QStringList shown;
-            void setEditToolTip(const QString &text) override { shown << text; }
+            void setEditToolTip(const QString &text, const QString &) override { shown << text; }
             bool femaleSelected() const override { return true; }
             void letEventsRun() override
             {
