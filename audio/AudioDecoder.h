@@ -15,6 +15,12 @@
 class AudioDecoder
 {
 public:
+    // The sample rates a sound file can sensibly hold. Outside them a file
+    // is damaged or a trick: at 1 Hz, a few samples would make hours of sound
+    // and the rate converter would hold a thousandfold of each block.
+    static constexpr int MinSampleRate = 4000;
+    static constexpr int MaxSampleRate = 384000;
+
     virtual ~AudioDecoder() = default;
 
     virtual int sampleRate() const = 0;

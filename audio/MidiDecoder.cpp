@@ -1,5 +1,6 @@
 #include "audio/MidiDecoder.h"
 
+#include "audio/Log.h"
 #include "audio/MidiFile.h"
 
 #include <QFile>
@@ -52,12 +53,16 @@ std::unique_ptr<MidiDecoder> MidiDecoder::open(const QString &path, const QStrin
         return nullptr;
     const QByteArray data = file.readAll();
     const std::optional<std::int64_t> us = MidiFile::durationUs(data);
-    if (!us)
+    if (!us) {
+        qCWarning(lcAudio) << "not a playable MIDI file (damaged, or longer than a day, or a minute of silence):"
+                           << path;
         return nullptr;
+    }
 
     silenceLog();
     std::unique_ptr<MidiDecoder> d(new MidiDecoder);
     d->m_data = data;
+    // At most a day of sound: no overflow.
     d->m_frames = *us * Rate / 1000000;
     d->m_fontPath = soundFontPath;
     {

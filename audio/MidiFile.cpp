@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -38,8 +39,10 @@ struct Reader
     }
 };
 
-// Walks one track; records its tempo changes and returns its last tick.
-std::optional<std::uint64_t> walkTrack(Reader r, std::multimap<std::uint64_t, std::uint32_t> &tempos)
+// Walks one track; records its tempo changes and the ticks its events fall
+// on, and returns its last tick.
+std::optional<std::uint64_t> walkTrack(Reader r, std::multimap<std::uint64_t, std::uint32_t> &tempos,
+                                       std::vector<std::uint64_t> &eventTicks)
 {
     std::uint64_t tick = 0;
     std::uint8_t running = 0;
@@ -48,6 +51,8 @@ std::optional<std::uint64_t> walkTrack(Reader r, std::multimap<std::uint64_t, st
         if (!delta || !r.has(1))
             return std::nullopt;
         tick += *delta;
+        if (eventTicks.empty() || eventTicks.back() != tick)
+            eventTicks.push_back(tick);
         std::uint8_t status = *r.p;
         if (status & 0x80)
             ++r.p;
@@ -108,7 +113,7 @@ std::optional<std::int64_t> MidiFile::durationUs(const QByteArray &data)
         return std::nullopt;
 
     std::multimap<std::uint64_t, std::uint32_t> tempos;
-    std::uint64_t lastTick = 0;
+    std::vector<std::uint64_t> eventTicks{0};
     unsigned found = 0;
     while (found < *tracks && r.has(8)) {
         const bool isTrack = std::string_view(reinterpret_cast<const char *>(r.p), 4) == "MTrk";
@@ -117,10 +122,8 @@ std::optional<std::int64_t> MidiFile::durationUs(const QByteArray &data)
         if (!len || !r.has(*len))
             return std::nullopt;
         if (isTrack) {
-            const auto end = walkTrack(Reader{r.p, r.p + *len}, tempos);
-            if (!end)
+            if (!walkTrack(Reader{r.p, r.p + *len}, tempos, eventTicks))
                 return std::nullopt;
-            lastTick = std::max(lastTick, *end);
             ++found;
         }
         r.p += *len;
@@ -128,26 +131,41 @@ std::optional<std::int64_t> MidiFile::durationUs(const QByteArray &data)
     if (found == 0)
         return std::nullopt;
 
+    // The tracks play together: their events in the order of time.
+    std::sort(eventTicks.begin(), eventTicks.end());
+    eventTicks.erase(std::unique(eventTicks.begin(), eventTicks.end()), eventTicks.end());
+
+    // Times are reckoned in floating point, which cannot overflow; the song
+    // is measured event by event and given up on as soon as it is damaged.
+    double usPerTick = 0;
     if (*division & 0x8000) {
         // Time code division: frames per second times ticks per frame.
         const int fps = -std::int8_t(*division >> 8);
         const int perFrame = int(*division & 0xFF);
         if (fps <= 0 || perFrame <= 0)
             return std::nullopt;
-        return std::int64_t(double(lastTick) * 1e6 / (double(fps) * perFrame));
+        usPerTick = 1e6 / (double(fps) * perFrame);
+        tempos.clear();
+    } else {
+        // Ticks per quarter note, with the tempo (microseconds per quarter
+        // note) changing along the way; 120 beats a minute until told otherwise.
+        usPerTick = 500000.0 / *division;
     }
-    // Ticks per quarter note, with the tempo (microseconds per quarter
-    // note) changing along the way; 120 beats a minute until told otherwise.
-    double us = 0;
-    std::uint64_t at = 0;
-    std::uint32_t tempo = 500000;
-    for (const auto &[tick, value] : tempos) {
-        if (tick >= lastTick)
-            break;
-        us += double(tick - at) * tempo / *division;
-        at = tick;
-        tempo = value;
+    auto tempo = tempos.begin();
+    std::uint64_t at = 0; // the tick of the last event or tempo change reckoned
+    double atUs = 0;
+    double lastEventUs = 0;
+    for (const std::uint64_t tick : eventTicks) {
+        // Tempo changes up to this event, each from its own tick on.
+        for (; tempo != tempos.end() && tempo->first <= tick; ++tempo) {
+            atUs += double(tempo->first - at) * usPerTick;
+            at = tempo->first;
+            usPerTick = double(tempo->second) / *division;
+        }
+        const double us = atUs + double(tick - at) * usPerTick;
+        if (us - lastEventUs > MaxSilenceUs || us > MaxLengthUs)
+            return std::nullopt;
+        lastEventUs = us;
     }
-    us += double(lastTick - at) * tempo / *division;
-    return std::int64_t(us);
+    return std::int64_t(lastEventUs);
 }

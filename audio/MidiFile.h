@@ -11,8 +11,15 @@
 // the data, and the tempo changes give the time of its last event.
 namespace MidiFile {
 
-// The playing time in microseconds, or nothing when the data is not a
-// well-formed Standard MIDI File.
+// A song longer than a day, or one that falls silent for more than a minute
+// between two events, is damaged: a broken time or tempo would otherwise play
+// hours of silence.
+constexpr double MaxLengthUs = 24.0 * 3600 * 1e6;
+constexpr double MaxSilenceUs = 60.0 * 1e6;
+
+// The playing time in microseconds (up to the last event of the longest
+// track), or nothing when the data is not a well-formed Standard MIDI File or
+// it is damaged as above.
 std::optional<std::int64_t> durationUs(const QByteArray &data);
 
 } // namespace MidiFile

@@ -3,12 +3,22 @@
 #include "audio/AudioOutput.h"
 #include "audio/RateConverter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t DecodeFrames = 1024;
+
+// File frames decoded at a time: 1024, fewer for a file of a lower rate than
+// the device's, so that each block converts to at most about 1024 device
+// frames whatever the ratio.
+std::size_t batchFrames(int rate)
+{
+    const auto scaled = std::size_t(std::int64_t(DecodeFrames) * rate / AudioOutput::DeviceRate);
+    return std::clamp<std::size_t>(scaled, 64, DecodeFrames);
+}
 
 } // namespace
 
@@ -100,8 +110,9 @@ void MusicOutput::pullConverted(std::int16_t *out, std::size_t frames)
     {
         std::lock_guard lock(m_mutex);
         if (m_playing.load() && !m_ended.load()) {
+            const std::size_t batch = batchFrames(m_rate);
             while (m_convert->available() < frames && !m_decoderDone) {
-                const std::size_t n = m_decoder->read(m_scratch.data(), DecodeFrames);
+                const std::size_t n = m_decoder->read(m_scratch.data(), batch);
                 if (n == 0) {
                     m_decoderDone = true;
                     m_convert->finish();

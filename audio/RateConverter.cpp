@@ -1,5 +1,6 @@
 #include "audio/RateConverter.h"
 
+#include "audio/AudioDecoder.h"
 #include "audio/AudioOutput.h"
 
 #include <SDL.h>
@@ -10,8 +11,15 @@
 namespace {
 
 constexpr std::size_t FrameBytes = AudioOutput::DeviceChannels * sizeof(std::int16_t);
-// More than the resampler ever holds back.
-constexpr std::size_t TailFrames = 2048;
+// The resampler holds back 512 frames of its input, or, when it lowers the
+// rate, 512 frames of its output's worth of input. The closing silence is a
+// little more than that, so that it is a fixed amount of output sound (a few
+// thousand frames) at every rate, never thousands of times the input.
+std::size_t tailFrames(int inRate)
+{
+    const std::size_t perDevice = std::size_t((inRate + AudioOutput::DeviceRate - 1) / AudioOutput::DeviceRate);
+    return 512 * perDevice + 256;
+}
 
 } // namespace
 
@@ -19,6 +27,11 @@ RateConverter::RateConverter(int inRate, int inChannels)
     : m_inRate(inRate)
     , m_inChannels(inChannels)
 {
+    // Rates outside those of real sound files are refused: their ratio to the
+    // device's would make every block of input a flood of output.
+    if (inRate < AudioDecoder::MinSampleRate || inRate > AudioDecoder::MaxSampleRate || inChannels <= 0
+        || inChannels > 8)
+        return;
     m_stream = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(inChannels), inRate, AUDIO_S16SYS,
                                   Uint8(AudioOutput::DeviceChannels), AudioOutput::DeviceRate);
 }
@@ -41,7 +54,7 @@ void RateConverter::finish()
 {
     if (!m_stream || m_finished)
         return;
-    const std::vector<std::int16_t> silence(TailFrames * std::size_t(m_inChannels), 0);
+    const std::vector<std::int16_t> silence(tailFrames(m_inRate) * std::size_t(m_inChannels), 0);
     SDL_AudioStreamPut(m_stream, silence.data(), int(silence.size() * sizeof(std::int16_t)));
     SDL_AudioStreamFlush(m_stream);
     m_finished = true;
@@ -56,6 +69,11 @@ std::size_t RateConverter::available() const
         return std::size_t(ready);
     const std::int64_t due = m_inFrames * AudioOutput::DeviceRate / m_inRate - m_outFrames;
     return std::size_t(std::clamp<std::int64_t>(due, 0, ready));
+}
+
+std::size_t RateConverter::heldFrames() const
+{
+    return m_stream ? std::size_t(SDL_AudioStreamAvailable(m_stream)) / FrameBytes : 0;
 }
 
 std::size_t RateConverter::get(std::int16_t *out, std::size_t frames)

@@ -13,6 +13,10 @@ struct _SDL_AudioStream;
 // frames as the input's length calls for, so the end of a sound is neither
 // cut nor drawn out.
 //
+// Input rates outside AudioDecoder::MinSampleRate to MaxSampleRate are
+// refused (valid() is false), so that what it holds stays a bounded amount of
+// sound whatever the ratio of the rates.
+//
 // Not thread-safe: its owner serialises the calls.
 class RateConverter
 {
@@ -32,6 +36,9 @@ public:
     bool finished() const { return m_finished; }
     // Device frames ready to be taken.
     std::size_t available() const;
+    // Device frames converted and held, including the closing silence not
+    // handed out.
+    std::size_t heldFrames() const;
     // Takes up to `frames` device frames into out; returns how many.
     std::size_t get(std::int16_t *out, std::size_t frames);
     // True when nothing was put in, or all of it has been taken out.

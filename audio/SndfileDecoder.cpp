@@ -1,5 +1,7 @@
 #include "audio/SndfileDecoder.h"
 
+#include "audio/Log.h"
+
 #include <QFile>
 
 #include <sndfile.h>
@@ -43,10 +45,14 @@ std::unique_ptr<SndfileDecoder> SndfileDecoder::open(const QString &path, Kind k
         return nullptr;
     SF_INFO info{};
     SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
+    if (!file) {
+        qCWarning(lcAudio) << "cannot open sound file:" << path << sf_strerror(nullptr);
         return nullptr;
-    if (!kindMatches(info.format, kind) || info.samplerate <= 0 || info.samplerate > 384000
+    }
+    if (!kindMatches(info.format, kind) || info.samplerate < MinSampleRate || info.samplerate > MaxSampleRate
         || info.channels <= 0 || info.channels > 8 || info.frames <= 0) {
+        qCWarning(lcAudio) << "not a playable sound file:" << path << "rate" << info.samplerate << "channels"
+                           << info.channels << "frames" << info.frames;
         sf_close(file);
         return nullptr;
     }

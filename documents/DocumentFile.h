@@ -10,7 +10,7 @@ enum class DocumentError {
     None,
     CannotOpen,    // missing, no permission, a folder, a device
     TooLarge,      // larger than a learner's document can sensibly be
-    BrokenRtf,     // starts like RTF but is cut short
+    BrokenRtf,     // starts like RTF but is cut short, or holds binary data instead of text
     NotText,       // binary data, or a Write document with pictures or objects
     CannotWrite,   // no permission, no such folder, a folder of that name, disk full
 };

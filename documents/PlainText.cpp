@@ -55,6 +55,32 @@ quint32 le32(QByteArrayView d, qsizetype at)
     return quint32(le16(d, at)) | quint32(le16(d, at + 2)) << 16;
 }
 
+// UTF-16 without its byte order mark, told by its zero bytes: in text that is
+// mostly Latin letters, digits and punctuation, every character has a zero
+// high byte, so one of each pair of bytes is nearly always zero and the other
+// almost never. Nothing when the bytes show no such pattern.
+std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView data)
+{
+    const qsizetype pairs = data.size() / 2;
+    if (pairs < 2 || data.size() % 2 != 0)
+        return std::nullopt;
+    qsizetype zeroEven = 0, zeroOdd = 0;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+        zeroEven += data[i] == 0;
+        zeroOdd += data[i + 1] == 0;
+    }
+    // At least half the characters are in the first 256 (Latin text), and
+    // no more than a few of them are the character zero.
+    auto pattern = [pairs](qsizetype highZero, qsizetype lowZero) {
+        return highZero * 2 >= pairs && lowZero * 50 <= pairs;
+    };
+    if (pattern(zeroOdd, zeroEven))
+        return QStringConverter::Utf16LE;
+    if (pattern(zeroEven, zeroOdd))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace PlainText {
@@ -67,8 +93,11 @@ std::optional<QString> decode(QByteArrayView data)
         return decodeUtf(data.sliced(2), QStringConverter::Utf16LE);
     if (data.startsWith("\xFE\xFF"))
         return decodeUtf(data.sliced(2), QStringConverter::Utf16BE);
-    if (data.contains('\0'))
+    if (data.contains('\0')) {
+        if (const auto utf16 = unmarkedUtf16(data))
+            return decodeUtf(data, *utf16);
         return std::nullopt;
+    }
     // Text that is valid UTF-8 is read as UTF-8; pure ASCII reads the same
     // either way.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);

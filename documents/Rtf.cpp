@@ -67,6 +67,18 @@ bool isControl(char16_t c)
     return (c < 0x20 && c != u'\t') || c == 0x7F;
 }
 
+// A character no text holds: a control character other than the tab (C0 or
+// C1), one that Unicode leaves unassigned (what binary data read through a
+// code page often gives), or the mark of a byte that did not decode.
+bool isOdd(char16_t c)
+{
+    if (c == u'\t')
+        return false;
+    const QChar::Category category = QChar::category(char32_t(c));
+    return category == QChar::Other_Control || category == QChar::Other_NotAssigned
+           || c == QChar::ReplacementCharacter;
+}
+
 bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -119,6 +131,9 @@ private:
     int m_fontBeingDefined = -1;   // \f inside the font table
     std::unordered_map<int, int> m_fontCodePages;
     std::unordered_map<int, std::unique_ptr<CodePageDecoder>> m_decoders;
+    // Characters of the text, and those among them that no text holds.
+    qsizetype m_characters = 0;
+    qsizetype m_odd = 0;
 };
 
 std::optional<QString> Reader::run()
@@ -173,6 +188,11 @@ std::optional<QString> Reader::run()
     if (!closed)
         return std::nullopt; // cut off inside a group
     flush();
+    // Binary data behind an RTF header: its text is full of characters that
+    // no text holds. A few in a short document, or one in fifty in a long
+    // one, are tolerated, as in plain text.
+    if (m_odd >= 8 && m_odd * 50 > m_characters)
+        return std::nullopt;
     return m_out;
 }
 
@@ -338,7 +358,12 @@ void Reader::textByte(char byte)
 
 void Reader::textUnit(char16_t unit)
 {
-    if (m_group.destination != Destination::Text || isControl(unit))
+    if (m_group.destination != Destination::Text)
+        return;
+    ++m_characters;
+    if (isOdd(unit))
+        ++m_odd;
+    if (isControl(unit))
         return;
     flush();
     m_out.append(QChar(unit));
@@ -359,9 +384,13 @@ void Reader::flush()
     m_pending.clear();
     // Bytes in some code pages decode to control characters; they are dropped.
     qsizetype kept = from;
-    for (qsizetype i = from; i < m_out.size(); ++i)
-        if (!isControl(m_out[i].unicode()))
+    m_characters += m_out.size() - from;
+    for (qsizetype i = from; i < m_out.size(); ++i) {
+        const char16_t c = m_out[i].unicode();
+        m_odd += isOdd(c);
+        if (!isControl(c))
             m_out[kept++] = m_out[i];
+    }
     m_out.truncate(kept);
 }
 

@@ -22,7 +22,10 @@ bool looksLikeRtf(QByteArrayView data);
 // sheets, document information, pictures, field instructions (a field keeps
 // its result) and every \* group. \par, \line, \sect, \page and \row end a
 // line; \tab and \cell give a tab; control characters are dropped. Nothing when data is not a whole RTF
-// document (it does not start with "{\rtf", or it ends inside a group).
+// document (it does not start with "{\rtf", or it ends inside a group), or
+// when it is damaged: more than one in fifty characters of its text (and at
+// least eight) are control characters, unassigned ones or bytes that do not
+// decode (binary data behind an RTF header).
 std::optional<QString> toText(QByteArrayView data);
 
 // An RTF document holding text: code page 936, a font table with 宋体,

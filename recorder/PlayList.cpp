@@ -3,6 +3,8 @@
 #include "base/StateFields.h"
 #include "recorder/MediaDevice.h"
 
+#include <QDir>
+
 bool Repeater::idle() const
 {
     const int mode = m_device.mode();
@@ -58,4 +60,13 @@ void Repeater::RemoveEntry()
         return;
     // Only the entry goes; the file on disk stays.
     m_host.removeListItem(m_host.listIndex());
+}
+
+QString Repeater::unplayableNotice(const QStringList &paths)
+{
+    QString notice = QStringLiteral("无法播放（文件已损坏，或不是可以播放的 wav、mp3、mid 文件）：");
+    for (const QString &path : paths)
+        notice += QStringLiteral("\r\n    ") + QDir::toNativeSeparators(path);
+    return notice + QStringLiteral("\r\n(These files cannot be played: they are damaged, or not playable wav, mp3 "
+                                   "or MIDI files.)");
 }

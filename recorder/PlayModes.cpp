@@ -2,6 +2,7 @@
 
 #include "base/Lindora11.h"
 #include "base/StateFields.h"
+#include "recorder/Log.h"
 #include "recorder/MediaDevice.h"
 #include "speech/SpeechControl.h"
 
@@ -21,13 +22,36 @@ bool odd(const QString &field)
 }
 } // namespace
 
-void Repeater::playAgain(const QString &path)
+bool Repeater::playAgain(const QString &path)
 {
     m_device.setFileName(path);
-    m_device.setCommand(QStringLiteral("Open"));
+    const bool opened = m_device.setCommand(QStringLiteral("Open"));
+    if (!opened)
+        qCWarning(lcRecorder) << "cannot play" << path;
     m_device.setCommand(QStringLiteral("Play"));
     m_host.setSliderMax(int(m_device.length()));
     m_host.setSliderValue(int(m_device.position()));
+    return opened;
+}
+
+bool Repeater::playNextPlayable(int from, QStringList &unplayable)
+{
+    for (int position = from; position < m_host.listCount(); ++position) {
+        // The next entry is found by its text: with the same file listed
+        // twice the first of them is taken.
+        const QString next = m_host.listItem(position);
+        for (int i = 0; i < m_host.listCount(); ++i) {
+            if (m_host.listItem(i) == next) {
+                m_host.setListIndex(i);
+                break;
+            }
+        }
+        m_host.refreshList();
+        if (playAgain(selectedText()))
+            return true;
+        unplayable << next;
+    }
+    return false;
 }
 
 void Repeater::PlayerTick()
@@ -69,22 +93,20 @@ void Repeater::PlayerTick()
         switch (m_host.playMode()) {
         case PlayMode::Repeat:
             m_device.setCommand(QStringLiteral("Close"));
-            playAgain(selectedText());
+            // A file that no longer plays (removed, changed) is told once:
+            // the device stays closed and no tick tries it again.
+            if (const QString path = selectedText(); !playAgain(path))
+                m_host.showUnplayable({path});
             break;
         case PlayMode::Sequence:
             if (m_host.listIndex() < m_host.listCount() - 1) {
                 m_device.setCommand(QStringLiteral("Close"));
-                // The next entry is found by its text: with the same file
-                // listed twice the first of them is taken.
-                const QString next = m_host.listItem(m_host.listIndex() + 1);
-                for (int i = 0; i < m_host.listCount(); ++i) {
-                    if (m_host.listItem(i) == next) {
-                        m_host.setListIndex(i);
-                        break;
-                    }
-                }
-                m_host.refreshList();
-                playAgain(selectedText());
+                // Entries that do not play are passed over; the sequence
+                // stops when none is left that plays.
+                QStringList unplayable;
+                playNextPlayable(m_host.listIndex() + 1, unplayable);
+                if (!unplayable.isEmpty())
+                    m_host.showUnplayable(unplayable);
             }
             break;
         case PlayMode::Once:

@@ -5,6 +5,7 @@
 #include "recorder/RepeaterHost.h"
 
 #include <QString>
+#include <QStringList>
 
 class FileDialogs;
 class MediaDevice;
@@ -65,6 +66,10 @@ public:
     // not be made (no space, no permission, a folder of that name).
     static bool copyReplacing(const QString &source, const QString &target);
 
+    // What the read area tells the learner about list entries that could not
+    // be played: each file's name, and what may be wrong with it.
+    static QString unplayableNotice(const QStringList &paths);
+
     // The shared dialog's settings, kept between uses.
     const CommonDialog &CommonDialog2() const { return m_dialog; }
 
@@ -72,8 +77,12 @@ public:
         QStringLiteral("All(*.wav;*.mp3;*.mid)|*.wav;*.mp3;*.mid|*.wav|*.wav|*.mp3|*.mp3|*.midi|*.mid");
 
 private:
-    void openAndPlay(const QString &path);
-    void playAgain(const QString &path);
+    bool openAndPlay(const QString &path);
+    bool playAgain(const QString &path);
+    // In sequence mode: from the list entry `from` on, selects and plays the
+    // first that plays; the ones that do not are added to `unplayable`.
+    // False, with the last tried selected, when none is left that plays.
+    bool playNextPlayable(int from, QStringList &unplayable);
     QString selectedText() const;
     bool idle() const;
 

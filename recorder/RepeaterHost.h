@@ -66,4 +66,9 @@ public:
 
     // Recording could not start: no sound input could be opened.
     virtual void showRecordFailure() = 0;
+
+    // The files of the play list that could not be opened for playing (in
+    // the order tried), told once for each press of Play or each step of the
+    // play modes, without stopping the learner with a dialog.
+    virtual void showUnplayable(const QStringList &paths) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Lindora11.h"
 #include "base/StateFields.h"
+#include "recorder/Log.h"
 #include "recorder/MediaDevice.h"
 #include "speech/SpeechControl.h"
 
@@ -55,16 +56,19 @@ QString Repeater::selectedText() const
     return index >= 0 && index < m_host.listCount() ? m_host.listItem(index) : QString();
 }
 
-void Repeater::openAndPlay(const QString &path)
+bool Repeater::openAndPlay(const QString &path)
 {
     m_device.setUpdateIntervalMs(0);
     m_device.setCommand(QStringLiteral("Stop"));
     m_device.setCommand(QStringLiteral("Close"));
     m_host.yieldToEvents();
     m_device.setFileName(path);
-    m_device.setCommand(QStringLiteral("Open"));
+    const bool opened = m_device.setCommand(QStringLiteral("Open"));
+    if (!opened)
+        qCWarning(lcRecorder) << "cannot play" << path;
     m_device.setCommand(QStringLiteral("Play"));
     m_device.setUpdateIntervalMs(StatusIntervalMs);
+    return opened;
 }
 
 void Repeater::Play()
@@ -72,7 +76,13 @@ void Repeater::Play()
     const QString path = selectedText();
     if (path.isEmpty())
         return;
-    openAndPlay(path);
+    if (!openAndPlay(path)) {
+        QStringList unplayable{path};
+        // In sequence the list goes on with the next entry that plays.
+        if (m_host.playMode() == PlayMode::Sequence)
+            playNextPlayable(m_host.listIndex() + 1, unplayable);
+        m_host.showUnplayable(unplayable);
+    }
     // The range reaches past the end, so the slider never sits at its
     // maximum while the file plays.
     m_host.setSliderMax(int(m_device.length()) + 100);

@@ -34,5 +34,11 @@ void bindAppearanceCommands(const AppearanceParts &parts, ColorChooser chooser);
 void applyButtonStyle(const AppearanceParts &parts, int look);
 
 // The panel colour: the background of the main window, the recorder panel
-// Frame1 and its option buttons Option1 to Option3, and of nothing else.
+// Frame1 and its option buttons Option1 to Option3, and of nothing else. The
+// captions on them (labels, option texts, the font label's frame) take the
+// readable colour for it.
 void applyPanelColour(const AppearanceParts &parts, const QColor &colour);
+
+// Black on a light colour, white on a dark one: whichever contrasts more with
+// it, by its relative luminance.
+QColor readableTextColour(const QColor &background);

@@ -1,5 +1,6 @@
 #include "shell/DocumentBinder.h"
 
+#include "shell/AccessibleActions.h"
 #include "shell/DocumentDialogs.h"
 #include "base/Lindora11.h"
 #include "speech/ReadingEngine.h"
@@ -47,22 +48,12 @@ DocumentBinder::DocumentBinder(Parts parts)
     connect(&m_busyDelay, &QTimer::timeout, this, &DocumentBinder::showBusyCursor);
     connect(parts.Command5, &QAbstractButton::clicked, this, [this] { m_commands.OpenDocument(); });
     connect(parts.Command3, &QAbstractButton::clicked, this, [this] { m_commands.SaveDocument(); });
-    m_fontLabel->installEventFilter(this);
+    connect(m_fontLabel, &ClickableLabel::clicked, this, [this] { m_commands.ChooseFont(); });
 }
 
 DocumentBinder::~DocumentBinder()
 {
     busy(false);
-}
-
-bool DocumentBinder::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-        && watched == m_fontLabel) {
-        m_commands.ChooseFont();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 bool DocumentBinder::ShowFont(const FontDialogRequest &request, FontChoice &font)

@@ -11,6 +11,7 @@
 
 class DocumentDialogs;
 class QAbstractButton;
+class ClickableLabel;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -32,7 +33,7 @@ public:
         QWidget *window = nullptr; // owns the binder, the dialogs and messages
         QAbstractButton *Command5 = nullptr; // 打开
         QAbstractButton *Command3 = nullptr; // 保存
-        QLabel *Label2 = nullptr;            // 字体
+        ClickableLabel *Label2 = nullptr;    // 字体
         QAbstractButton *Option3 = nullptr;  // the play mode "once"
         QProgressBar *ProgressBar1 = nullptr;
         QPlainTextEdit *RichTextBox1 = nullptr;
@@ -48,9 +49,6 @@ public:
     ~DocumentBinder() override;
 
     DocumentCommands &commands() { return m_commands; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool ShowFont(const FontDialogRequest &request, FontChoice &font) override;
@@ -69,7 +67,7 @@ private:
     void showBusyCursor();
 
     QWidget *m_window;
-    QLabel *m_fontLabel;
+    ClickableLabel *m_fontLabel;
     QAbstractButton *m_once;
     QProgressBar *m_progress;
     QPlainTextEdit *m_edit;

@@ -85,7 +85,7 @@ void Lindora1::bindHandlers()
         this, c.MMControl1, c.List1, c.Image4, c.delfile, c.dellist, c.Slider1, c.ProgressBar1, c.Shape3, c.Label7,
         c.Label9, c.Frame1, {c.Option1, c.Option2, c.Option3}, c.RichTextBox1, c.Timer3, c.Timer4, c.Timer7,
         c.Timer8, m_services.audio, speech, &m_fields, &m_services.folders, &m_module.TitleLines, m_reading.get(),
-        run, m_services.recorderDialogs});
+        run, m_services.recorderDialogs, &m_readArea});
     onClick(c.Command1, [this] { m_reading->StartReading(Mode::Once); });
     onClick(c.Command2, [this] { m_reading->StartReading(Mode::Repeat); });
     onClick(c.Command4, [this] { m_reading->StopAll(); });

@@ -1,5 +1,6 @@
 #include "shell/Lindora1Controls.h"
 
+#include "shell/AccessibleActions.h"
 #include "ui/Fonts.h"
 #include "ui/Command.h"
 #include "shell/TransportBar.h"
@@ -49,9 +50,11 @@ Command *button(QWidget *parent, const char *name, const QString &caption, const
 }
 
 // A label placed by its left and top; it takes the size of its caption.
-QLabel *label(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, int left, int top)
+template <typename L = QLabel>
+L *label(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, int left, int top)
 {
-    auto *l = new QLabel(caption, parent);
+    auto *l = new L(parent);
+    l->setText(caption);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(designFont(SongTi, 9));
     l->setToolTip(toolTip);
@@ -66,10 +69,12 @@ QRadioButton *option(QWidget *parent, const char *name, const QString &caption, 
     o->setText(caption);
     o->setFont(designFont(SongTi, 9));
     // An option button is opaque and keeps a background colour of its own,
-    // which a panel colour reaches only where the panel command gives it.
+    // and the text colour that goes with it, which a panel colour reaches
+    // only where the panel command gives it.
     o->setAutoFillBackground(true);
     QPalette p = o->palette();
     p.setColor(o->backgroundRole(), p.color(QPalette::Window));
+    p.setColor(o->foregroundRole(), p.color(QPalette::WindowText));
     o->setPalette(p);
     return o;
 }
@@ -160,12 +165,12 @@ void buildLeftPanel(QWidget *form, Lindora1Controls &c)
     c.Command3 = button(form, "Command3", QStringLiteral("保存"), QStringLiteral("保存编辑窗口的文件(Save Text in \"Edit Area\")"),
            twipsRect(240, 1200, 735, 360), 11, darkGreen);
     c.Label5 = label(form, "Label5", QStringLiteral("文件"), QStringLiteral("Text Operation"), 1440, 960);
-    QLabel *fontLabel = c.Label2 = label(form, "Label2", QStringLiteral("字体"),
+    QLabel *fontLabel = c.Label2 = label<ClickableLabel>(form, "Label2", QStringLiteral("字体"),
                               QStringLiteral("设置编辑窗口的字体(Set Font in \"Edit Area\")"), 2400, 720);
     fontLabel->setFrameShape(QFrame::Box);
     fontLabel->adjustSize();
 
-    auto *volume = c.Image1 = place<QLabel>(form, "Image1", twipsRect(2280, 1080, 480, 480),
+    auto *volume = c.Image1 = place<ClickableLabel>(form, "Image1", twipsRect(2280, 1080, 480, 480),
                                  QStringLiteral("点击调节音量(Adjust Volume)"));
     volume->setPixmap(form->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(twipsToPixels(480)));
     volume->setAlignment(Qt::AlignCenter);
@@ -361,6 +366,7 @@ QTimer *Lindora1Controls::timer(int number) const
 Lindora1Controls buildLindora1Controls(QWidget *form)
 {
     Lindora1Controls c;
+    guardAccessibleActions(form);
     buildLeftPanel(form, c);
     buildRecorderFrame(form, c);
     buildRightArea(form, c);

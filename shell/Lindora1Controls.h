@@ -11,6 +11,7 @@ class Command;
 class QAction;
 class QFrame;
 class QIcon;
+class ClickableLabel;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -52,11 +53,11 @@ struct Lindora1Controls
     Command *Command6 = nullptr; // 清屏
     Command *Command8 = nullptr; // 英译中
     QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr; // 字体: a click opens the font dialog
+    ClickableLabel *Label2 = nullptr; // 字体: a click (or Space, Enter) opens the font dialog
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label8 = nullptr;
-    QLabel *Image1 = nullptr; // the loudspeaker: volume control
+    ClickableLabel *Image1 = nullptr; // the loudspeaker: volume control
     QRadioButton *Option4 = nullptr; // female speaker
     QRadioButton *Option5 = nullptr; // male speaker
     QScrollBar *HScroll1 = nullptr;  // reading speed

@@ -3,6 +3,7 @@
 #include "shell/Lindora1Controls.h"
 
 #include "base/Lindora11.h"
+#include "base/TextArea.h"
 #include "recorder/MediaDevice.h"
 #include "recorder/Repeater.h"
 #include "shell/FileDialogsQt.h"
@@ -63,6 +64,7 @@ RecorderBinder::RecorderBinder(const Parts &parts)
     , m_options(parts.options)
     , m_listMenu(parts.delfile)
     , m_edit(parts.RichTextBox1)
+    , m_readArea(parts.readArea)
     , m_timer3(parts.Timer3)
     , m_timer4(parts.Timer4)
     , m_timer7(parts.Timer7)
@@ -340,6 +342,13 @@ void RecorderBinder::showRecordFailure()
                     QMessageBox::Ok, m_window);
     box.setObjectName(QStringLiteral("RecordStartFailure"));
     box.exec();
+}
+
+void RecorderBinder::showUnplayable(const QStringList &paths)
+{
+    // As the notice of missing data does: in the read area, without a dialog
+    // that would hold up a sequence.
+    m_readArea->setText(Repeater::unplayableNotice(paths));
 }
 
 QString RecorderBinder::caption() const

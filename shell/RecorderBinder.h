@@ -23,6 +23,7 @@ class ReadingEngine;
 class TranslationRun;
 class SpeechControl;
 struct StateFields;
+class TextArea;
 class QListWidget;
 class QProgressBar;
 class QRadioButton;
@@ -71,6 +72,7 @@ public:
         ReadingEngine *reading = nullptr;
         const TranslationRun *translation = nullptr;
         FileDialogs *dialogs = nullptr; // may be null: the real file dialogs are used
+        TextArea *readArea = nullptr; // where the files that do not play are named
     };
 
     explicit RecorderBinder(const Parts &parts);
@@ -120,6 +122,7 @@ private:
     void yieldToEvents() override;
     void showSaveFailure(const QString &target, const QString &kept) override;
     void showRecordFailure() override;
+    void showUnplayable(const QStringList &paths) override;
 
     // TitleHost
     QString caption() const override;
@@ -144,6 +147,7 @@ private:
     std::array<QRadioButton *, 3> m_options; // Option1 sequence, Option2 repeat, Option3 once
     QMenu *m_listMenu;
     QPlainTextEdit *m_edit;
+    TextArea *m_readArea;
     QTimer *m_timer3;
     QTimer *m_timer4;
     QTimer *m_timer7;

@@ -1,5 +1,6 @@
 #include "shell/SkinCommands.h"
 
+#include "shell/AccessibleActions.h"
 #include "ui/DesktopServicesLauncher.h"
 #include "ui/frmSkin.h"
 
@@ -15,7 +16,6 @@ SkinCommands::SkinCommands(const Parts &parts, Lindora11 &module, QString progra
     , m_programDir(std::move(programDir))
     , m_ownLauncher(launcher ? nullptr : std::make_unique<DesktopServicesLauncher>())
     , m_launcher(launcher ? launcher : m_ownLauncher.get())
-    , m_volume(parts.Image1)
     , m_download(parts.Image3)
 {
     setObjectName(QStringLiteral("SkinCommands"));
@@ -24,8 +24,8 @@ SkinCommands::SkinCommands(const Parts &parts, Lindora11 &module, QString progra
     QAbstractButton *help = parts.Command9;
     help->setAccessibleName(help->text());
     connect(help, &QAbstractButton::clicked, this, [this] { OpenHelpPage(*m_launcher, m_programDir); });
-    m_volume->setAccessibleName(m_volume->toolTip());
-    m_volume->installEventFilter(this);
+    parts.Image1->setAccessibleName(parts.Image1->toolTip());
+    connect(parts.Image1, &ClickableLabel::clicked, this, [this] { StartVolumeControl(*m_launcher); });
     const QString hint = QStringLiteral("双击浏览最新版本：") + DownloadPageAddress().toString();
     m_download->setToolTip(hint);
     m_download->setAccessibleName(hint);
@@ -50,17 +50,7 @@ void SkinCommands::closeAnimation()
 bool SkinCommands::eventFilter(QObject *watched, QEvent *event)
 {
     const auto leftButton = [event] { return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton; };
-    if (watched == m_volume) {
-        // A click: pressed and released over the loudspeaker.
-        if (event->type() == QEvent::MouseButtonPress && leftButton()) {
-            m_volumePressed = true;
-        } else if (event->type() == QEvent::MouseButtonRelease && leftButton() && m_volumePressed) {
-            m_volumePressed = false;
-            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-            if (m_volume->rect().contains(at))
-                StartVolumeControl(*m_launcher);
-        }
-    } else if (watched == m_download && event->type() == QEvent::MouseButtonDblClick && leftButton()) {
+    if (watched == m_download && event->type() == QEvent::MouseButtonDblClick && leftButton()) {
         OpenDownloadPage(*m_launcher);
     }
     return QObject::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 class DesktopLauncher;
 class QAbstractButton;
 class QAction;
+class ClickableLabel;
 class QWidget;
 class frmSkin;
 struct Lindora11;
@@ -26,7 +27,7 @@ public:
         QWidget *window = nullptr; // owns the commands and the character window
         QAction *showAnimation = nullptr; // "显示动画"
         QAbstractButton *Command9 = nullptr; // help
-        QWidget *Image1 = nullptr; // the loudspeaker
+        ClickableLabel *Image1 = nullptr; // the loudspeaker
         QWidget *Image3 = nullptr; // the download picture
     };
 
@@ -51,8 +52,6 @@ private:
     QString m_programDir;
     std::unique_ptr<DesktopLauncher> m_ownLauncher;
     DesktopLauncher *m_launcher;
-    QWidget *m_volume = nullptr;
     QWidget *m_download = nullptr;
-    bool m_volumePressed = false;
     std::unique_ptr<frmSkin> m_skin;
 };

@@ -28,6 +28,9 @@ struct WaveFile
     qint64 fileSize = 0;
     int rate = 0;
     int channels = 0;
+    quint32 byteRate = 0;
+    int blockAlign = 0;
+    int bits = 0;
     QVector<qint16> samples;
 
     static WaveFile read(const QString &path)
@@ -43,6 +46,9 @@ struct WaveFile
         w.riffSize = qFromLittleEndian<quint32>(b.constData() + 4);
         w.channels = qFromLittleEndian<quint16>(b.constData() + 22);
         w.rate = int(qFromLittleEndian<quint32>(b.constData() + 24));
+        w.byteRate = qFromLittleEndian<quint32>(b.constData() + 28);
+        w.blockAlign = qFromLittleEndian<quint16>(b.constData() + 32);
+        w.bits = qFromLittleEndian<quint16>(b.constData() + 34);
         w.dataSize = qFromLittleEndian<quint32>(b.constData() + 40);
         w.samples = samplesOf(b.constData() + 44, std::min<qsizetype>(w.dataSize, b.size() - 44));
         return w;

@@ -87,6 +87,37 @@ class TestButton : public QObject
     }
 
 private slots:
+    // Which source pixel each target pixel takes: whole multiples repeat
+    // each pixel as a block; other lengths take the nearest on the line
+    // through the first and last pixels, a half rounded up.
+    void stretchRounding_data()
+    {
+        QTest::addColumn<int>("targetLength");
+        QTest::addColumn<int>("sourceLength");
+        QTest::addColumn<QList<int>>("sources");
+        QTest::newRow("one target pixel") << 1 << 5 << QList<int>{0};
+        QTest::newRow("one source pixel") << 4 << 1 << QList<int>{0, 0, 0, 0};
+        QTest::newRow("twice: blocks of two") << 6 << 3 << QList<int>{0, 0, 1, 1, 2, 2};
+        QTest::newRow("same length") << 3 << 3 << QList<int>{0, 1, 2};
+        QTest::newRow("3 over 5: halves round up") << 5 << 3 << QList<int>{0, 1, 1, 2, 2};
+        QTest::newRow("3 over 4") << 4 << 3 << QList<int>{0, 1, 1, 2};
+        QTest::newRow("2 over 7") << 7 << 2 << QList<int>{0, 0, 0, 1, 1, 1, 1};
+        QTest::newRow("5 shrunk to 3") << 3 << 5 << QList<int>{0, 2, 4};
+        QTest::newRow("12 over 17") << 17 << 12
+                                    << QList<int>{0, 1, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 8, 9, 10, 10, 11};
+    }
+
+    void stretchRounding()
+    {
+        QFETCH(int, targetLength);
+        QFETCH(int, sourceLength);
+        QFETCH(QList<int>, sources);
+        QList<int> got;
+        for (int i = 0; i < targetLength; ++i)
+            got << stretchedSource(i, targetLength, sourceLength);
+        QCOMPARE(got, sources);
+    }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);

@@ -184,13 +184,57 @@ private slots:
             buildDictionary(LINDORA_TEST_DATA "/ecdict-forms.csv", p);
             return p;
         }();
+        // The same rows in the source's own order (by lower-case spelling),
+        // where a base word is found by halving instead of by a table.
+        static const QString sortedPath = [this] {
+            QFile in(LINDORA_TEST_DATA "/ecdict-forms.csv");
+            in.open(QIODevice::ReadOnly);
+            QList<QByteArray> lines = in.readAll().split('\n');
+            const QByteArray header = lines.takeFirst();
+            lines.removeAll(QByteArray());
+            std::sort(lines.begin(), lines.end(), [](const QByteArray &a, const QByteArray &b) {
+                return a.left(a.indexOf(',')).toLower() < b.left(b.indexOf(',')).toLower();
+            });
+            const QString csv = writeFile("forms-sorted.csv", header + '\n' + lines.join('\n') + '\n');
+            const QString p = m_dir.filePath("forms-sorted.dat");
+            buildDictionary(csv, p);
+            return p;
+        }();
         QFETCH(QString, word);
         QFETCH(QString, meaning);
-        EcBridge dictionary;
-        dictionary.setDataFile(path);
-        dictionary.setWord(word);
-        QVERIFY(dictionary.Lookup());
-        QCOMPARE(dictionary.Meaning(), meaning);
+        for (const QString &built : {path, sortedPath}) {
+            EcBridge dictionary;
+            dictionary.setDataFile(built);
+            dictionary.setWord(word);
+            QVERIFY2(dictionary.Lookup(), qPrintable(built));
+            QCOMPARE(dictionary.Meaning(), meaning);
+        }
+    }
+
+    // The form letters of the source, alone and together.
+    void form_note_letters_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("p") << "p" << "go的过去式";
+        QTest::newRow("d") << "d" << "go的过去分词";
+        QTest::newRow("i") << "i" << "go的现在分词";
+        QTest::newRow("3") << "3" << "go的第三人称单数";
+        QTest::newRow("s") << "s" << "go的复数";
+        QTest::newRow("r") << "r" << "go的比较级";
+        QTest::newRow("t") << "t" << "go的最高级";
+        QTest::newRow("pd") << "pd" << "go的过去式和过去分词";
+        QTest::newRow("s3") << "s3" << "go的复数和第三人称单数";
+        QTest::newRow("unknown letters skipped") << "x0p" << "go的过去式";
+        QTest::newRow("none known") << "xyz" << "";
+        QTest::newRow("none") << "" << "";
+    }
+    void form_note_letters()
+    {
+        QFETCH(QString, letters);
+        QFETCH(QString, note);
+        QCOMPARE(formNote(QStringLiteral("go"), letters), note);
+        QCOMPARE(formNote(QString(), letters), QString());
     }
 
     // A note that is not about a grammatical form is a meaning.
@@ -204,6 +248,9 @@ private slots:
                                       << QStringList{"have的第三人称单数现在式"};
         QTest::newRow("a meaning with 的") << "a. English的" << QStringList{"a. English的"} << QStringList();
         QTest::newRow("a nickname is a meaning") << "Tom的昵称" << QStringList{"Tom的昵称"} << QStringList();
+        QTest::newRow("two notes on one line")
+            << "n. 收件人（recipient的复数）（recipients的变体）" << QStringList{"n. 收件人"}
+            << QStringList{"recipient的复数", "recipients的变体"};
         QTest::newRow("a bracket that is not a note stays")
             << "n. 苹果（复数）" << QStringList{"n. 苹果（复数）"} << QStringList();
     }

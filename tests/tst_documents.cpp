@@ -47,6 +47,26 @@ class TestDocuments : public QObject
         return header + text;
     }
 
+    static QByteArray utf16(const char *text, QStringConverter::Encoding encoding)
+    {
+        return QStringEncoder(encoding).encode(QString::fromUtf8(text));
+    }
+
+    // An RTF header followed by binary data (a fixed pseudo-random stream)
+    // and the closing brace.
+    static QByteArray rtfHeaderAndBinary()
+    {
+        QByteArray b("{\\rtf1\\ansi\\deff0 ");
+        quint32 x = 12345;
+        for (int i = 0; i < 4096; ++i) {
+            x = x * 1103515245u + 12345u;
+            const char c = char(x >> 23);
+            if (c != '{' && c != '}' && c != '\\')
+                b += c;
+        }
+        return b + '}';
+    }
+
 private slots:
     void initTestCase()
     {
@@ -153,8 +173,49 @@ private slots:
             << QByteArray("{\\rtf1\\uc99999999999\\u20320 0123456789abcdefXYZ}") << QStringLiteral("你XYZ");
         QTest::newRow("character number out of range")
             << QByteArray("{\\rtf1 a\\u99999999999?\\u-99999?b}") << QStringLiteral("ab");
+        QTest::newRow("headers and footers are not the text")
+            << QByteArray("{\\rtf1 {\\header Page 1}{\\headerl left}{\\headerr right}{\\headerf first}a"
+                          "{\\footer {\\b Footer} text\\par}{\\footerl l}{\\footerr r}{\\footerf f}b}")
+            << QStringLiteral("ab");
         QTest::newRow("control characters are not text")
             << QByteArray("{\\rtf1 a\\u0?\\u10?\\u13?\\'00\\'0a\x01\\u9?b}") << QStringLiteral("a\tb");
+    }
+
+    // Each font character set reads its bytes in its own code page.
+    void rtfFontCharacterSets_data()
+    {
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Mac Roman 77") << 77 << QByteArray("\\'8e") << QStringLiteral("é");
+        QTest::newRow("Shift-JIS 128") << 128 << QByteArray("\\'82\\'a0") << QStringLiteral("あ");
+        QTest::newRow("Hangul 129") << 129 << QByteArray("\\'b0\\'a1") << QStringLiteral("가");
+        QTest::newRow("GB2312 134") << 134 << QByteArray("\\'d6\\'d0") << QStringLiteral("中");
+        QTest::newRow("Big5 136") << 136 << QByteArray("\\'a4\\'a4\\'a4\\'e5") << QStringLiteral("中文");
+        QTest::newRow("Greek 161") << 161 << QByteArray("\\'e1") << QStringLiteral("α");
+        QTest::newRow("Turkish 162") << 162 << QByteArray("\\'f0") << QStringLiteral("ğ");
+        QTest::newRow("Vietnamese 163") << 163 << QByteArray("\\'fe") << QStringLiteral("₫");
+        QTest::newRow("Hebrew 177") << 177 << QByteArray("\\'e0") << QStringLiteral("א");
+        QTest::newRow("Arabic 178") << 178 << QByteArray("\\'c7") << QStringLiteral("ا");
+        QTest::newRow("Baltic 186") << 186 << QByteArray("\\'e2") << QStringLiteral("ā");
+        QTest::newRow("Cyrillic 204") << 204 << QByteArray("\\'c6") << QStringLiteral("Ж");
+        QTest::newRow("Thai 222") << 222 << QByteArray("\\'a1") << QStringLiteral("ก");
+        QTest::newRow("Central European 238") << 238 << QByteArray("\\'b3") << QStringLiteral("ł");
+        QTest::newRow("OEM 254") << 254 << QByteArray("\\'82") << QStringLiteral("é");
+        QTest::newRow("OEM 255") << 255 << QByteArray("\\'82") << QStringLiteral("é");
+        QTest::newRow("unknown: the document's code page") << 3 << QByteArray("\\'e9") << QStringLiteral("é");
+    }
+
+    void rtfFontCharacterSets()
+    {
+        QFETCH(int, charset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset"
+                               + QByteArray::number(charset) + " Font;}}a{\\f1 " + bytes + "}b}";
+        const std::optional<QString> got = Rtf::toText(rtf);
+        QVERIFY(got);
+        QCOMPARE(*got, QStringLiteral("a") + text + QStringLiteral("b"));
     }
 
     void rtfRead()
@@ -185,12 +246,37 @@ private slots:
         QTest::newRow("ends in a backslash") << QByteArray("{\\rtf1 text\\");
         QTest::newRow("not RTF") << QByteArray("{\\rt");
         QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary data behind an RTF header") << rtfHeaderAndBinary();
+        QTest::newRow("control characters only") << QByteArray("{\\rtf1 \x01\x02\x03\x04\x05\x06\x07\x08}");
     }
 
     void rtfBroken()
     {
         QFETCH(QByteArray, rtf);
         QVERIFY(!Rtf::toText(rtf));
+    }
+
+    // Binary data behind an RTF header is a damaged document, told as such,
+    // not garbage shown as text; a document with a few stray control
+    // characters in its text still opens.
+    void rtfWithBinaryDataIsDamaged()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("binary.rtf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(rtfHeaderAndBinary()) > 0);
+        f.close();
+        const DocumentRead read = readDocument(path);
+        QCOMPARE(read.error, DocumentError::BrokenRtf);
+        QVERIFY(read.text.isEmpty());
+        QVERIFY(documentErrorMessage(read.error, path).startsWith(QStringLiteral("文件已损坏")));
+
+        QByteArray stray("{\\rtf1 ");
+        for (int i = 0; i < 10; ++i)
+            stray += "A line of a lesson with one stray control character \x01 in it.\\par ";
+        stray += '}';
+        const std::optional<QString> text = Rtf::toText(stray);
+        QVERIFY(text);
+        QVERIFY(text->startsWith(QStringLiteral("A line of a lesson with one stray control character  in it.\r\n")));
     }
 
     void rtfWritten()
@@ -240,6 +326,13 @@ private slots:
         QTest::newRow("GB18030 four-byte character") << QByteArray("\xc4\xe3\x81\x30\x89\x38") << QStringLiteral("你ß");
         QTest::newRow("old end-of-file mark") << QByteArray("end\x1a") << QStringLiteral("end");
         QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("UTF-16 without a mark, little end first")
+            << utf16("Lesson 1\r\nGood morning!", QStringConverter::Utf16LE) << QStringLiteral("Lesson 1\r\nGood morning!");
+        QTest::newRow("UTF-16 without a mark, big end first")
+            << utf16("Lesson 1\r\nGood morning!", QStringConverter::Utf16BE) << QStringLiteral("Lesson 1\r\nGood morning!");
+        QTest::newRow("UTF-16 without a mark, some Chinese")
+            << utf16("Lesson 2: 你好, how are you? 我很好. Fine, thanks.", QStringConverter::Utf16LE)
+            << QStringLiteral("Lesson 2: 你好, how are you? 我很好. Fine, thanks.");
     }
 
     void plainText()
@@ -258,6 +351,8 @@ private slots:
         QTest::newRow("PNG picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         QTest::newRow("control characters") << QByteArray("\x01\x02\x03\x04\x05\x06 text");
         QTest::newRow("UTF-16 with zero characters") << QByteArray("\xff\xfe\0\0\0\0", 6);
+        QTest::newRow("16-bit numbers, like UTF-16 without a mark") << QByteArray("\x01\0\x02\0\x03\0\x04\0\x05\0A\0", 12);
+        QTest::newRow("UTF-16 without a mark, cut in a character") << utf16("Good morning", QStringConverter::Utf16LE).chopped(1);
     }
 
     void notText()
@@ -302,6 +397,21 @@ private slots:
         QTest::newRow("binary") << QStringLiteral("picture.txt") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)
                                 << int(DocumentError::NotText);
         QTest::newRow("too large") << QStringLiteral("huge.txt") << QByteArray() << int(DocumentError::TooLarge);
+    }
+
+    // A document of exactly the largest size is opened (here: read and found
+    // not to be text); one byte more is too large.
+    void sizeLimit()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("limit.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(MaxDocumentBytes));
+        f.close();
+        QCOMPARE(readDocument(path).error, DocumentError::NotText);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.resize(MaxDocumentBytes + 1));
+        f.close();
+        QCOMPARE(readDocument(path).error, DocumentError::TooLarge);
+        QFile::remove(path);
     }
 
     void readErrors()

@@ -1,6 +1,9 @@
+#include "RepeaterFixtures.h"
 #include "SoundFile.h"
 #include "audio/AudioDecoder.h"
 #include "audio/AudioOutput.h"
+#include "audio/MidiFile.h"
+#include "audio/RateConverter.h"
 #include "audio/WaveWriter.h"
 #include "base/Lindora11.h"
 #include "recorder/MediaDevice.h"
@@ -16,6 +19,21 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// A Standard MIDI File of one track: header fields, then the track's events
+// (each with its delta time) given as hex.
+QByteArray midiFile(int division, const char *trackHex)
+{
+    const QByteArray track = QByteArray::fromHex(trackHex);
+    QByteArray b("MThd");
+    b += QByteArray::fromHex("00000006" "0000" "0001");
+    b += char(division >> 8);
+    b += char(division & 0xFF);
+    b += "MTrk";
+    for (int shift : {24, 16, 8, 0})
+        b += char(track.size() >> shift);
+    return b + track;
+}
 
 // The known signal the recorder hears: a pattern no silence or noise makes.
 qint16 knownSample(qsizetype i)
@@ -64,6 +82,33 @@ private slots:
             tone[i] = qint16(12000 * std::sin(double(i) * 2 * M_PI * 440 / 22050));
         QVERIFY(w.append(tone.data(), tone.size()));
         QVERIFY(w.close());
+
+        // A wave file with the extensible format header (as many recorders
+        // write): 0.3 s of tone, 22050 Hz mono, 16-bit PCM.
+        QByteArray x;
+        auto u32 = [&x](quint32 v) { x.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 4); };
+        auto u16 = [&x](quint16 v) { x.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 2); };
+        const quint32 dataBytes = 6615 * 2;
+        x.append("RIFF");
+        u32(4 + 8 + 40 + 8 + dataBytes);
+        x.append("WAVEfmt ");
+        u32(40);
+        u16(0xFFFE); // WAVE_FORMAT_EXTENSIBLE
+        u16(1);
+        u32(22050);
+        u32(22050 * 2);
+        u16(2);
+        u16(16);
+        u16(22);     // the extension's size
+        u16(16);     // valid bits
+        u32(4);      // front centre
+        x.append(QByteArray::fromHex("0100000000001000800000aa00389b71")); // PCM
+        x.append("data");
+        u32(dataBytes);
+        for (int i = 0; i < 6615; ++i)
+            u16(quint16(qint16(12000 * std::sin(double(i) * 2 * M_PI * 440 / 22050))));
+        QFile ext(m_dir.filePath(QStringLiteral("extensible.wav")));
+        QVERIFY(ext.open(QIODevice::WriteOnly) && ext.write(x) == x.size());
     }
 
     void init()
@@ -81,6 +126,8 @@ private slots:
         QTest::newRow("mid") << data("one-note.mid") << qint64(500);
         // The samples that are there play; the length is what played.
         QTest::newRow("wav cut in its samples") << data("cut-data.wav") << qint64(90);
+        QTest::newRow("wav with the extensible format header") << m_dir.filePath(QStringLiteral("extensible.wav"))
+                                                               << qint64(300);
     }
 
     void playsToTheEnd()
@@ -200,6 +247,124 @@ private slots:
                 }
             }
         }
+    }
+
+    // Sample rates a sound file cannot sensibly hold are refused, so a tiny
+    // file cannot make hours of sound or flood the converter; the limits
+    // themselves play.
+    void sampleRatesOutsideWhatFilesHold_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("1 Hz (a 244-byte file)") << 1 << false;
+        QTest::newRow("3999 Hz") << 3999 << false;
+        QTest::newRow("4000 Hz") << 4000 << true;
+        QTest::newRow("384000 Hz") << 384000 << true;
+        QTest::newRow("384001 Hz") << 384001 << false;
+    }
+
+    void sampleRatesOutsideWhatFilesHold()
+    {
+        QFETCH(int, rate);
+        QFETCH(bool, opens);
+        const QString path = m_dir.filePath(QStringLiteral("rate%1.wav").arg(rate));
+        QVERIFY(RepeaterFixtures::writeWave(path, QVector<qint16>(100, 1000), rate));
+        QCOMPARE(AudioDecoder::open(path, MediaDevice::defaultSoundFont()) != nullptr, opens);
+        if (rate == 1)
+            QCOMPARE(QFileInfo(path).size(), 244);
+        MediaDevice device(nullptr);
+        QCOMPARE(openFile(device, path), opens);
+        QCOMPARE(device.mode(), opens ? MediaDevice::ModeStopped : MediaDevice::ModeNotOpen);
+    }
+
+    // What the converter holds is a bounded amount of sound at every rate it
+    // takes: its closing silence does not grow with the ratio of the rates.
+    void rateConverterHoldsABoundedAmount_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("1 Hz") << 1 << 1 << false;
+        QTest::newRow("0 Hz") << 0 << 2 << false;
+        QTest::newRow("4 kHz") << 4000 << 1 << true;
+        QTest::newRow("8 kHz") << 8000 << 2 << true;
+        QTest::newRow("44.1 kHz") << 44100 << 2 << true;
+        QTest::newRow("384 kHz, 8 channels") << 384000 << 8 << true;
+        QTest::newRow("nine channels") << 44100 << 9 << false;
+    }
+
+    void rateConverterHoldsABoundedAmount()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(bool, valid);
+        RateConverter convert(rate, channels);
+        QCOMPARE(convert.valid(), valid);
+        if (!valid)
+            return;
+        const std::vector<std::int16_t> one(std::size_t(channels), 1000);
+        convert.put(one.data(), 1);
+        convert.finish();
+        // A quarter of a second of device sound at the most.
+        QVERIFY2(convert.heldFrames() <= std::size_t(AudioOutput::DeviceRate / 4),
+                 qPrintable(QString::number(convert.heldFrames())));
+        // The one frame in comes out as its length at the device's rate.
+        std::vector<std::int16_t> out(AudioOutput::DeviceRate / 4 * AudioOutput::DeviceChannels);
+        QCOMPARE(convert.get(out.data(), std::size_t(AudioOutput::DeviceRate / 4)),
+                 std::size_t(AudioOutput::DeviceRate / rate));
+    }
+
+    // Lengths are reckoned without overflow; a song longer than a day, or one
+    // with a silence of more than a minute, is damaged and does not open.
+    void midiTimes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("lengthUs"); // -1: refused
+        // Division 1, the slowest tempo, two deltas of 0x0FFFFFFF: 47 bytes.
+        QTest::newRow("huge times (47 bytes)")
+            << midiFile(1, "00ff5103ffffff" "ffffff7f903c40" "ffffff7f803c00" "00ff2f00") << qint64(-1);
+        // One damaged delta in an ordinary file: 77 hours of silence.
+        QTest::newRow("one damaged delta") << midiFile(480, "00903c40" "ffffff7f803c00" "00ff2f00") << qint64(-1);
+        // 120 beats a minute, 480 ticks a beat: 1 s is 960 ticks (0x3c0:
+        // 87 40), 59 s 56640 (0xdd40: 83 ba 40), 61 s 58560 (0xe4c0: 83 c9 40).
+        QTest::newRow("a second") << midiFile(480, "00903c40" "8740803c00" "00ff2f00") << qint64(1000000);
+        QTest::newRow("59 s of silence")
+            << midiFile(480, "00903c40" "00803c00" "83ba40903c40" "00803c00" "00ff2f00") << qint64(59000000);
+        QTest::newRow("61 s of silence")
+            << midiFile(480, "00903c40" "00803c00" "83c940903c40" "00803c00" "00ff2f00") << qint64(-1);
+        QTest::newRow("61 s before the end marker") << midiFile(480, "00903c40" "00803c00" "83c940ff2f00")
+                                                    << qint64(-1);
+        // A note every 59 s: 1500 of them last more than a day, 1400 less.
+        QByteArray longer, shorter;
+        for (int i = 0; i < 1500; ++i)
+            (i < 1400 ? shorter : longer) += QByteArray::fromHex("83ba40903c40" "00803c00");
+        QTest::newRow("under a day") << midiFile(480, (shorter.toHex() + "00ff2f00").constData())
+                                     << qint64(1400) * 59000000;
+        QTest::newRow("over a day") << midiFile(480, (shorter.toHex() + longer.toHex() + "00ff2f00").constData())
+                                    << qint64(-1);
+    }
+
+    void midiTimes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, lengthUs);
+        const std::optional<std::int64_t> us = MidiFile::durationUs(bytes);
+        if (lengthUs < 0) {
+            QVERIFY2(!us, qPrintable(QString::number(us.value_or(0))));
+        } else {
+            QVERIFY(us);
+            QVERIFY2(std::abs(*us - lengthUs) <= 1, qPrintable(QString::number(*us)));
+        }
+        if (QTest::currentDataTag() == QByteArrayLiteral("huge times (47 bytes)"))
+            QCOMPARE(bytes.size(), 47);
+        const QString path = m_dir.filePath(QStringLiteral("times.mid"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
+        f.close();
+        const auto decoder = AudioDecoder::open(path, MediaDevice::defaultSoundFont());
+        QCOMPARE(decoder != nullptr, lengthUs >= 0);
+        if (decoder)
+            QCOMPARE(decoder->lengthFrames(), lengthUs * 44100 / 1000000);
     }
 
     void stopSilencesAtOnce()
@@ -353,6 +518,9 @@ private slots:
         const WaveFile saved = WaveFile::read(tmpl);
         QCOMPARE(saved.rate, 22050);
         QCOMPARE(saved.channels, 1);
+        QCOMPARE(saved.bits, 16);
+        QCOMPARE(saved.byteRate, quint32(22050 * 2));
+        QCOMPARE(saved.blockAlign, 2);
         QCOMPARE(qint64(saved.dataSize), saved.fileSize - 44);
         QCOMPARE(qint64(saved.riffSize), saved.fileSize - 8);
         QVERIFY(saved.samples.size() >= 22050);
@@ -368,19 +536,32 @@ private slots:
         QFile a(tmpl), b(copy);
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(b.readAll(), a.readAll());
+        // A copy to a folder that is not there fails, and says so.
+        device.setFileName(m_dir.filePath(QStringLiteral("gone/take2.wav")));
+        QVERIFY(!device.setCommand(QStringLiteral("Save")));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("gone/take2.wav"))));
+        QCOMPARE(device.mode(), MediaDevice::ModeStopped);
 
         // The recording plays back to its end.
         QVERIFY(device.setCommand(QStringLiteral("Play")));
         QTRY_COMPARE_WITH_TIMEOUT(device.mode(), MediaDevice::ModeStopped, 10000);
         QCOMPARE(device.position(), qint64(saved.samples.size()) * 1000 / 22050);
 
-        // A new recording starts afresh, whatever the last one left.
+        // A new recording starts afresh, whatever the last one left. Pause
+        // stops the capture: nothing more is recorded while paused; Record
+        // goes on recording.
         QVERIFY(WriteDemoWave(tmpl));
+        device.setFileName(tmpl);
         QVERIFY(device.setCommand(QStringLiteral("Record")));
+        QTRY_VERIFY(device.position() >= 200);
         QVERIFY(device.setCommand(QStringLiteral("Pause")));
         QCOMPARE(device.mode(), MediaDevice::ModePaused);
+        const qint64 pausedAt = device.position();
+        QTest::qWait(300);
+        QCOMPARE(device.position(), pausedAt);
         QVERIFY(device.setCommand(QStringLiteral("Record")));
         QCOMPARE(device.mode(), MediaDevice::ModeRecording);
+        QTRY_VERIFY(device.position() >= pausedAt + 200);
         QVERIFY(device.setCommand(QStringLiteral("Stop")));
         QCOMPARE(device.mode(), MediaDevice::ModeStopped);
         const WaveFile second = WaveFile::read(tmpl);

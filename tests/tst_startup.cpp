@@ -1,3 +1,4 @@
+#include "ModalWatch.h"
 #include "FakeSpeech.h"
 #include "base/CodePage936.h"
 #include "shell/Form1.h"
@@ -161,6 +162,7 @@ private slots:
         m_module.UserName = QStringLiteral("before");
         QString caption, text;
         int boxes = 0;
+        ExpectMessageBoxes expecting;
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {

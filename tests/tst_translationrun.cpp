@@ -106,6 +106,7 @@ private slots:
         QTest::newRow("I'm is the single letter i") << "I'm" << "i";
         QTest::newRow("digits before the word") << "3day4 " << "34天";
         QTest::newRow("! before the word") << "day!" << "!天";
+        QTest::newRow("a hyphen ends the piece; the word after it is glossed") << "day-boy" << "天-男孩";
         QTest::newRow("marks after the word") << "day, boy?" << "天,男孩?";
         QTest::newRow("a mark as the 16th character") << "abcdefghijklmno." << "十五.";
         QTest::newRow("unknown word keeps its mark") << "qqqq," << ",";

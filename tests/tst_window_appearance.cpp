@@ -1,3 +1,4 @@
+#include "ModalWatch.h"
 #include "FakeSpeech.h"
 #include "shell/Lindora1.h"
 #include "ui/Command.h"

@@ -1,3 +1,4 @@
+#include "ModalWatch.h"
 #include "FakeSpeech.h"
 #include "documents/DocumentCommands.h"
 #include "documents/Rtf.h"
@@ -114,6 +115,7 @@ class TestWindowDocuments : public QObject
     QString answerMessageBox(const std::function<void()> &action)
     {
         QString text;
+        ExpectMessageBoxes expecting;
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -246,6 +248,9 @@ private slots:
         QCOMPARE(m_window->editArea().text(), QStringLiteral("kept"));
         QCOMPARE(m_module.TitleLines[3], QStringLiteral("before"));
         QVERIFY(!m_speech.calls.contains("Speak(OpenFile)"));
+        QVERIFY(!QApplication::overrideCursor());
+        // Nor does it come back later: no delayed busy cursor is left to go off.
+        QTest::qWait(400);
         QVERIFY(!QApplication::overrideCursor());
     }
 

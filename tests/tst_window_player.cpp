@@ -1,3 +1,4 @@
+#include "ModalWatch.h"
 #include "RepeaterWindow.h"
 #include "recorder/Repeater.h"
 #include "shell/TransportBar.h"
@@ -34,6 +35,17 @@ class TestWindowPlayer : public QObject
     {
         const qsizetype end = reported(spy, MediaDevice::ModeStopped);
         return end >= 0 && reported(spy, MediaDevice::ModePlaying, end) > end;
+    }
+
+    // A 244-byte wave file whose header says 1 Hz.
+    static QByteArray oneHertzWave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("w.wav"));
+        QFile f(path);
+        if (!writeWave(path, QVector<qint16>(100, 1000), 1) || !f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll();
     }
 
 private slots:
@@ -335,6 +347,11 @@ private slots:
         QTest::newRow("text named .mid") << QByteArray("not a song\n") << "notes.mid";
         QTest::newRow("truncated wave header") << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) << "cut.wav";
         QTest::newRow("noise named .mp3") << QByteArray(4096, '\x5a') << "noise.mp3";
+        QTest::newRow("wave at 1 Hz") << oneHertzWave() << "slow.wav";
+        // One damaged delta: 77 hours of silence after the first note.
+        QTest::newRow("MIDI of 77 hours")
+            << QByteArray::fromHex("4d546864000000060000000101e0" "4d54726b0000000f" "00903c40" "ffffff7f803c00" "00ff2f00")
+            << "damaged.mid";
     }
 
     void bad_files_stay_listed()
@@ -350,12 +367,85 @@ private slots:
         RepeaterWindow w(m_program);
         w.add(path);
         w.option(2)->setChecked(true); // repeat tries to open it again on every tick
+        auto *readArea = w.child<QPlainTextEdit>("Text6");
+        QSignalSpy told(readArea, &QPlainTextEdit::textChanged);
         w.press("MMControl1Play");
         QCOMPARE(w.device().mode(), MediaDevice::ModeNotOpen);
+        // The learner is told once, in the read area, which file does not play.
+        QVERIFY(readArea->toPlainText().startsWith(QStringLiteral("无法播放")));
+        QVERIFY(readArea->toPlainText().contains(path));
+        const qsizetype changes = told.size();
+        QVERIFY(changes > 0);
         w.waitTicks(2);
+        QCOMPARE(told.size(), changes);
         QCOMPARE(w.device().mode(), MediaDevice::ModeNotOpen);
         QCOMPARE(w.entries(), QStringList{path});
         QCOMPARE(w.selected(), 0);
+    }
+
+    // In sequence, entries that do not play are passed over and named once;
+    // the sequence stops when none is left that plays.
+    void sequence_passes_over_unplayable_entries_data()
+    {
+        QTest::addColumn<int>("start");          // the entry selected for Play
+        QTest::addColumn<QStringList>("names");  // "good", "second", "bad", "slow"
+        QTest::addColumn<int>("expectSelected");
+        QTest::addColumn<QString>("expectPlaying"); // "" when nothing plays at the end
+        QTest::addColumn<QStringList>("expectTold");
+        QTest::newRow("two bad in the middle") << 0 << QStringList{"good", "bad", "slow", "second"} << 3
+                                               << "second" << QStringList{"bad", "slow"};
+        QTest::newRow("bad at the end") << 0 << QStringList{"good", "bad"} << 1 << "" << QStringList{"bad"};
+        QTest::newRow("Play on a bad entry") << 0 << QStringList{"bad", "second"} << 1 << "second"
+                                             << QStringList{"bad"};
+        QTest::newRow("nothing plays") << 0 << QStringList{"bad", "slow"} << 1 << "" << QStringList{"bad", "slow"};
+    }
+
+    void sequence_passes_over_unplayable_entries()
+    {
+        QFETCH(int, start);
+        QFETCH(QStringList, names);
+        QFETCH(int, expectSelected);
+        QFETCH(QString, expectPlaying);
+        QFETCH(QStringList, expectTold);
+        const QString bad = m_root.filePath(QStringLiteral("notes.mid"));
+        const QString slow = m_root.filePath(QStringLiteral("slow.wav"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a song\n") > 0);
+        f.close();
+        QFile s(slow);
+        QVERIFY(s.open(QIODevice::WriteOnly) && s.write(oneHertzWave()) > 0);
+        s.close();
+        const QMap<QString, QString> files{{"good", m_wav}, {"second", m_second}, {"bad", bad}, {"slow", slow}};
+
+        RepeaterWindow w(m_program);
+        for (const QString &name : names)
+            w.add(files[name]);
+        w.list()->setCurrentRow(start);
+        w.option(1)->setChecked(true);
+        auto *readArea = w.child<QPlainTextEdit>("Text6");
+        w.press("MMControl1Play");
+        QTRY_COMPARE_WITH_TIMEOUT(w.selected(), expectSelected, 10000);
+        if (expectPlaying.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(w.device().mode(), MediaDevice::ModeNotOpen, 5000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(w.device().mode() == MediaDevice::ModePlaying
+                                         || w.device().mode() == MediaDevice::ModeStopped, 5000);
+            QCOMPARE(w.device().fileName(), files[expectPlaying]);
+        }
+        const QString notice = readArea->toPlainText();
+        QVERIFY2(notice.startsWith(QStringLiteral("无法播放")), qPrintable(notice));
+        for (const QString &name : expectTold)
+            QVERIFY2(notice.contains(files[name]), qPrintable(name));
+        for (const QString &name : {"good", "second"})
+            QVERIFY2(!notice.contains(files[name]), qPrintable(name));
+        // Nothing more happens, and nothing more is told, tick after tick.
+        const QString fileNow = w.device().fileName();
+        QSignalSpy told(readArea, &QPlainTextEdit::textChanged);
+        w.waitTicks(3);
+        QCOMPARE(told.size(), 0);
+        QCOMPARE(w.device().fileName(), fileNow);
+        if (expectPlaying.isEmpty())
+            QCOMPARE(w.device().mode(), MediaDevice::ModeNotOpen);
     }
 
     void list_menu_only_while_idle()
@@ -440,6 +530,15 @@ private slots:
         auto *progress = w.child<QProgressBar>("ProgressBar1");
         QCOMPARE(progress->maximum(), 120);
         QCOMPARE(progress->value(), 30);
+        // On the tick where the reading reaches its end the range doubles, so
+        // the bar shows half rather than full; past the end, the same rule.
+        w.window->fields().Text7 = QStringLiteral("120");
+        w.waitTicks(1);
+        QTRY_COMPARE(progress->maximum(), 240);
+        QCOMPARE(progress->value(), 120);
+        w.window->fields().Text7 = QStringLiteral("30");
+        w.waitTicks(1);
+        QTRY_COMPARE(progress->maximum(), 120);
         // The window icon alternates between the two pictures with the counter's parity.
         const qint64 before = w.window->windowIcon().cacheKey();
         QTRY_VERIFY(w.window->windowIcon().cacheKey() != before);

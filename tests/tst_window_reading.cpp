@@ -1,3 +1,4 @@
+#include "ModalWatch.h"
 #include "FakeSpeech.h"
 #include "SoundFile.h"
 #include "audio/AudioOutput.h"

@@ -1,3 +1,4 @@
+#include "ModalWatch.h"
 #include "RepeaterWindow.h"
 #include "SoundFile.h"
 #include "recorder/Repeater.h"
@@ -223,6 +224,7 @@ private slots:
         RepeaterWindow w(m_program);
         record(w, 400);
         QString told;
+        ExpectMessageBoxes expecting;
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -269,6 +271,7 @@ private slots:
         // The learner is told that nothing records, and the play modes stay
         // usable instead of looking as if a recording ran.
         QString told;
+        ExpectMessageBoxes expecting;
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {

@@ -1,3 +1,4 @@
+#include "ModalWatch.h"
 #include "audio/AudioOutput.h"
 #include "shell/Lindora1.h"
 #include "shell/TranslationBinder.h"
@@ -116,6 +117,7 @@ private slots:
         edit->setPlainText(lesson);
 
         QString seen;
+        ExpectMessageBoxes expecting;
         answerLongTextQuestion(QMessageBox::Cancel, &seen);
         click(*window, "Command8");
         QCOMPARE(seen, QStringLiteral("提示|文章字数过多:15001 字节，只能显示译文（15000字节内时可同时显示原文与译文）"));
