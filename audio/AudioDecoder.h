@@ -32,6 +32,15 @@ public:
     virtual std::size_t read(std::int16_t *out, std::size_t frames) = 0;
     // Moves to a frame; false when the decoder cannot go there.
     virtual bool seek(std::int64_t frame) = 0;
+    // Plays at the given tempo by itself (1.0 as written, 0.5 twice as
+    // long), with no change of pitch; read() then hands out the frames as
+    // heard. False when the decoder cannot: its samples are then stretched
+    // by the caller.
+    virtual bool setTempo(double tempo)
+    {
+        (void)tempo;
+        return false;
+    }
 
     // Opens a wav, mp3 or MIDI file, chosen by its name's extension (as a
     // media device chooses its driver) and then checked by its contents: an

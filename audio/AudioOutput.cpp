@@ -85,8 +85,7 @@ std::uint64_t AudioOutput::begin(int sampleRate, int channels)
     if (!m_available || sampleRate <= 0 || channels <= 0)
         return 0;
     std::unique_lock lock(m_mutex);
-    m_queue.clear();
-    m_readPos = 0;
+    dropQueue();
     if (!m_convert || m_rate != sampleRate || m_channels != channels) {
         m_convert = std::make_unique<RateConverter>(sampleRate, channels);
         m_rate = sampleRate;
@@ -147,8 +146,7 @@ void AudioOutput::stop()
     std::lock_guard lock(m_mutex);
     ++m_stream;
     m_streamOpen = false;
-    m_queue.clear();
-    m_readPos = 0;
+    dropQueue();
     if (m_convert)
         m_convert->clear();
     m_soundingUntil = Clock::now();
@@ -165,6 +163,15 @@ bool AudioOutput::isSounding() const
 bool AudioOutput::speechIdle() const
 {
     return !m_streamOpen && m_readPos >= m_queue.size() && (!m_convert || m_convert->idle());
+}
+
+void AudioOutput::dropQueue()
+{
+    // Dropped speech never counts as written, so that written minus played is
+    // always what is still queued, across streams.
+    m_written -= m_queue.size() - m_readPos;
+    m_queue.clear();
+    m_readPos = 0;
 }
 
 std::uint64_t AudioOutput::samplesWritten() const

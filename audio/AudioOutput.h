@@ -70,7 +70,10 @@ public:
     bool isSounding() const;
 
     // Speech samples queued for the device so far, and those the device has
-    // taken (silence padding excluded), in the speech's own rate.
+    // taken (silence padding excluded), in the speech's own rate. Speech
+    // dropped by stop() or a new begin() counts as neither, so a sample
+    // written when samplesWritten() was n is heard once samplesPlayed()
+    // passes n.
     std::uint64_t samplesWritten() const;
     std::uint64_t samplesPlayed() const;
 
@@ -92,6 +95,7 @@ private:
     // Converted speech into out (zeros where none); with m_mutex held.
     void fillSpeech(std::int16_t *out, std::size_t frames);
     bool speechIdle() const; // with m_mutex held
+    void dropQueue();        // with m_mutex held
     bool openDevice(std::unique_lock<std::mutex> &lock); // with m_mutex held
     void closerLoop();
 

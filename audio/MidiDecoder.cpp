@@ -8,6 +8,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -123,19 +124,36 @@ bool MidiDecoder::startPlayer()
     if (!m_player || fluid_player_add_mem(m_player, m_data.constData(), std::size_t(m_data.size())) != FLUID_OK
         || fluid_player_play(m_player) != FLUID_OK)
         return false;
+    fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, m_tempo);
     m_rendered = 0;
+    return true;
+}
+
+bool MidiDecoder::setTempo(double tempo)
+{
+    if (!std::isfinite(tempo) || tempo <= 0)
+        return false;
+    if (m_player && fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, tempo) != FLUID_OK)
+        return false;
+    m_tempo = tempo;
     return true;
 }
 
 std::size_t MidiDecoder::read(std::int16_t *out, std::size_t frames)
 {
-    const std::int64_t left = m_frames - m_rendered;
-    const std::size_t n = std::size_t(std::clamp<std::int64_t>(left, 0, std::int64_t(frames)));
+    // The end is where the player's tick reaches the file's last one (known
+    // once a first block has been rendered), and never past the file's
+    // length at the tempo played.
+    const int total = fluid_player_get_total_ticks(m_player);
+    if (total > 0 && fluid_player_get_current_tick(m_player) >= total)
+        return 0;
+    const double left = std::ceil((double(m_frames) - m_rendered) / m_tempo - 1e-6);
+    const std::size_t n = std::size_t(std::clamp<double>(left, 0, double(frames)));
     if (n == 0)
         return 0;
     if (fluid_synth_write_s16(m_synth, int(n), out, 0, 2, out, 1, 2) != FLUID_OK)
         return 0;
-    m_rendered += std::int64_t(n);
+    m_rendered += double(n) * m_tempo;
     return n;
 }
 

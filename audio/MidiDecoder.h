@@ -12,6 +12,7 @@ struct _fluid_player_t;
 // at a time as they are read. The synthesizer of the last file closed is
 // kept, font loaded, for the next one. The player follows the rendered samples, not a
 // clock of its own, so rendering ahead or behind never changes the music.
+// lengthFrames() is the file's length at tempo 1.0.
 class MidiDecoder : public AudioDecoder
 {
 public:
@@ -28,6 +29,10 @@ public:
     std::size_t read(std::int16_t *out, std::size_t frames) override;
     // Only the start can be sought: the player begins again from there.
     bool seek(std::int64_t frame) override;
+    // The player's own tempo: the notes come sooner or later, each at its
+    // own pitch, with no processing of the sound. The file ends by the
+    // player's tick count (the player's status lags seconds behind).
+    bool setTempo(double tempo) override;
 
 private:
     MidiDecoder() = default;
@@ -39,5 +44,7 @@ private:
     _fluid_synth_t *m_synth = nullptr;
     _fluid_player_t *m_player = nullptr;
     std::int64_t m_frames = 0;
-    std::int64_t m_rendered = 0;
+    // The file's time reached, in frames at tempo 1.0.
+    double m_rendered = 0;
+    double m_tempo = 1.0;
 };

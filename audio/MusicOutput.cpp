@@ -2,9 +2,11 @@
 
 #include "audio/AudioOutput.h"
 #include "audio/RateConverter.h"
+#include "audio/TimeStretch.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -31,6 +33,9 @@ MusicOutput::MusicOutput(std::unique_ptr<AudioDecoder> decoder, AudioOutput *out
 {
     m_length = m_decoder->lengthFrames();
     m_scratch.resize(DecodeFrames * std::size_t(m_channels));
+    m_stretched.resize(DecodeFrames * std::size_t(m_channels));
+    m_nativeTempo = m_decoder->setTempo(1.0);
+    m_stretch = std::make_unique<TimeStretch>(m_rate, m_channels);
     if (m_output && m_output->available()) {
         m_convert = std::make_unique<RateConverter>(m_rate, m_channels);
         if (m_convert->valid())
@@ -81,8 +86,10 @@ bool MusicOutput::seek(std::int64_t frame)
             return false;
         if (m_convert)
             m_convert->clear();
+        m_stretch->clear();
         m_seekBase = frame;
         m_decoded = 0;
+        m_converted = 0;
         m_handedOut = 0;
         m_decoderDone = false;
         m_position = frame;
@@ -92,6 +99,31 @@ bool MusicOutput::seek(std::int64_t frame)
     }
     m_wake.notify_all();
     return true;
+}
+
+void MusicOutput::setTempo(double tempo)
+{
+    if (!std::isfinite(tempo))
+        return;
+    tempo = std::clamp(tempo, TimeStretch::MinTempo, TimeStretch::MaxTempo);
+    std::lock_guard lock(m_mutex);
+    if (tempo == m_tempo.load())
+        return;
+    if (!m_nativeTempo || !m_decoder->setTempo(tempo)) {
+        m_nativeTempo = false;
+        m_stretch->setTempo(tempo);
+    }
+    m_tempo = tempo;
+}
+
+std::int64_t MusicOutput::sourcePosition() const
+{
+    // Device frames handed out, back in the stretched sound's rate; what
+    // the converter still holds, and what the stretcher holds, has not
+    // been heard yet.
+    const double held = double(m_converted) - double(m_handedOut) * m_rate / AudioOutput::DeviceRate;
+    const double at = m_decoded - m_stretch->framesInside() - std::max(0.0, held) * m_tempo.load();
+    return m_seekBase + std::int64_t(std::clamp(at, 0.0, m_decoded));
 }
 
 void MusicOutput::reachEnd(std::int64_t totalFrames)
@@ -110,25 +142,37 @@ void MusicOutput::pullConverted(std::int16_t *out, std::size_t frames)
     {
         std::lock_guard lock(m_mutex);
         if (m_playing.load() && !m_ended.load()) {
+            const double perFrame = m_nativeTempo ? m_tempo.load() : 1.0;
             const std::size_t batch = batchFrames(m_rate);
             while (m_convert->available() < frames && !m_decoderDone) {
+                if (m_stretch->available() > 0) {
+                    const std::size_t n = m_stretch->take(m_stretched.data(), DecodeFrames);
+                    m_convert->put(m_stretched.data(), n);
+                    m_converted += std::int64_t(n);
+                    continue;
+                }
                 const std::size_t n = m_decoder->read(m_scratch.data(), batch);
                 if (n == 0) {
+                    // The stretcher's tail, then the converter's.
+                    m_stretch->flush();
+                    while (const std::size_t t = m_stretch->take(m_stretched.data(), DecodeFrames)) {
+                        m_convert->put(m_stretched.data(), t);
+                        m_converted += std::int64_t(t);
+                    }
                     m_decoderDone = true;
                     m_convert->finish();
                     break;
                 }
-                m_decoded += std::int64_t(n);
-                m_convert->put(m_scratch.data(), n);
+                m_decoded += double(n) * perFrame;
+                m_stretch->put(m_scratch.data(), n);
             }
             got = m_convert->get(out, frames);
             m_handedOut += std::int64_t(got);
             if (m_decoderDone && m_convert->available() == 0) {
-                reachEnd(m_seekBase + m_decoded);
+                reachEnd(m_seekBase + std::llround(m_decoded));
                 endedNow = true;
             } else {
-                const std::int64_t at = m_seekBase + m_handedOut * m_rate / AudioOutput::DeviceRate;
-                m_position = std::min(at, m_seekBase + m_decoded);
+                m_position = sourcePosition();
             }
         }
     }
@@ -140,6 +184,9 @@ void MusicOutput::pullConverted(std::int16_t *out, std::size_t frames)
 
 void MusicOutput::pullSilent(std::size_t frames)
 {
+    // Frames of the decoder's output; a stretched file is read tempo times
+    // as fast as its own pace, a decoder at its own tempo at its own pace.
+    const double perFrame = m_nativeTempo ? m_tempo.load() : 1.0;
     std::size_t done = 0;
     while (done < frames) {
         const std::size_t n = m_decoder->read(m_scratch.data(), std::min(DecodeFrames, frames - done));
@@ -149,10 +196,10 @@ void MusicOutput::pullSilent(std::size_t frames)
         }
         done += n;
     }
-    m_decoded += std::int64_t(done);
-    m_position = m_seekBase + m_decoded;
+    m_decoded += double(done) * perFrame;
+    m_position = m_seekBase + std::llround(m_decoded);
     if (m_decoderDone)
-        reachEnd(m_seekBase + m_decoded);
+        reachEnd(m_seekBase + std::llround(m_decoded));
 }
 
 void MusicOutput::clockLoop()
@@ -170,7 +217,8 @@ void MusicOutput::clockLoop()
         }
         m_wake.wait_for(lock, std::chrono::milliseconds(10));
         const Clock::time_point now = Clock::now();
-        owed += std::chrono::duration<double>(now - last).count() * m_rate;
+        const double pace = m_nativeTempo ? 1.0 : m_tempo.load();
+        owed += std::chrono::duration<double>(now - last).count() * m_rate * pace;
         last = now;
         const auto frames = std::size_t(owed);
         if (frames == 0 || !m_playing.load() || m_ended.load())

@@ -6,6 +6,9 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // An MP3 file starts with an ID3 tag or an MPEG audio frame header. Checking
@@ -61,6 +64,7 @@ std::unique_ptr<SndfileDecoder> SndfileDecoder::open(const QString &path, Kind k
     d->m_rate = info.samplerate;
     d->m_channels = info.channels;
     d->m_frames = info.frames;
+    d->m_mp3 = kind == Kind::Mp3;
     return d;
 }
 
@@ -78,5 +82,17 @@ std::size_t SndfileDecoder::read(std::int16_t *out, std::size_t frames)
 
 bool SndfileDecoder::seek(std::int64_t frame)
 {
-    return sf_seek(m_file, sf_count_t(frame), SEEK_SET) == sf_count_t(frame);
+    if (!m_mp3 || frame == 0)
+        return sf_seek(m_file, sf_count_t(frame), SEEK_SET) == sf_count_t(frame);
+    const std::int64_t from = std::max<std::int64_t>(0, frame - Mp3PreRoll);
+    if (sf_seek(m_file, sf_count_t(from), SEEK_SET) != sf_count_t(from))
+        return false;
+    std::vector<short> discard(std::size_t(1024 * m_channels));
+    for (std::int64_t at = from; at < frame;) {
+        const sf_count_t n = sf_readf_short(m_file, discard.data(), std::min<sf_count_t>(1024, frame - at));
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    return true;
 }

@@ -18,7 +18,13 @@ public:
     int channels() const override { return m_channels; }
     std::int64_t lengthFrames() const override { return m_frames; }
     std::size_t read(std::int16_t *out, std::size_t frames) override;
+    // In an MP3 file the decoder starts a few frames before the place and
+    // reads up to it, so the first samples after the seek are right.
     bool seek(std::int64_t frame) override;
+
+    // What an MP3 decoder reads ahead of a seek: four MPEG frames and more,
+    // since the first 1,400–2,100 samples after a bare seek come out wrong.
+    static constexpr std::int64_t Mp3PreRoll = 5000;
 
 private:
     SndfileDecoder() = default;
@@ -27,4 +33,5 @@ private:
     int m_rate = 0;
     int m_channels = 0;
     std::int64_t m_frames = 0;
+    bool m_mp3 = false;
 };

@@ -1,12 +1,12 @@
 #include "base/Lindora11.h"
 
 #include "base/Log.h"
+#include "base/ProgramFolders.h"
 #include "base/TextArea.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <pwd.h>
@@ -76,27 +76,11 @@ bool WriteDemoWave(const QString &path)
     return ok;
 }
 
-namespace {
-// The per-user data folder is made only below a place the user has: the data
-// home they named (XDG_DATA_HOME), else their home folder, which must exist.
-// Without HOME the folder would land at the root of the file system, and with
-// HOME naming a missing folder that whole path would be created.
-bool belowUsableHome(const QString &path)
-{
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!QStandardPaths::isTestModeEnabled() && QDir::isAbsolutePath(dataHome))
-        return path.startsWith(QDir::cleanPath(dataHome) + u'/');
-    const QString home = QDir::cleanPath(qEnvironmentVariable("HOME"));
-    return QDir::isAbsolutePath(home) && !QDir(home).isRoot() && QFileInfo(home).isDir()
-        && path.startsWith(home + u'/');
-}
-} // namespace
-
 std::optional<QString> SystemDirectory()
 {
-    const QString path = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    if (path.isEmpty() || !belowUsableHome(path)) {
-        qCWarning(lcBase) << "no data folder: no usable home folder for" << path;
+    const QString path = ProgramFolders::userDataDirFor(ProgramFolders::Environment::fromProcess());
+    if (path.isEmpty()) {
+        qCWarning(lcBase) << "no data folder: no usable home folder";
         return std::nullopt;
     }
     if (!QDir().mkpath(path)) {

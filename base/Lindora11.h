@@ -46,7 +46,8 @@ QByteArray demoWaveBytes();
 // The program's per-user data folder, created when missing; nothing when it
 // cannot be had (the caller's value then stays as it was), and nothing
 // without a usable home: HOME unset, empty, the root folder or missing, and
-// no XDG_DATA_HOME naming another place.
+// no XDG_DATA_HOME naming another place. Where it is comes from
+// ProgramFolders::userDataDirFor().
 std::optional<QString> SystemDirectory();
 
 // The name of the user logged on to this session; nothing when the system

@@ -2,5 +2,6 @@
 
 #include <QLoggingCategory>
 
-// The shared pieces: folders, data files, temporary files, code pages.
+// The shared pieces: folders, data files, checked writes, temporary files,
+// code pages.
 Q_DECLARE_LOGGING_CATEGORY(lcBase)

@@ -12,7 +12,9 @@ QString missingDataNotice(const MissingData &missing)
     if (missing.dictionary)
         lines << QStringLiteral("词典文件 ecb.dat 缺失或损坏（dictionary missing），鼠标取词只能查词汇表。");
     if (missing.dataFolder)
-        lines << QStringLiteral("没有可用的用户文件夹（no home folder），词汇表无法建立。");
+        lines << (missing.installed
+                      ? QStringLiteral("没有可用的用户文件夹（no home folder），词汇表无法建立，录音和文档没有默认文件夹。")
+                      : QStringLiteral("没有可用的用户文件夹（no home folder），词汇表无法建立。"));
     else if (missing.glossary)
         lines << QStringLiteral("词汇表无法读取（glossary unreadable），查不到的词显示“未能找到”。");
     if (missing.sound)
@@ -22,7 +24,8 @@ QString missingDataNotice(const MissingData &missing)
     // folder with the learner's own account, the sound with a device.
     QStringList remedies;
     if (missing.dictionary || (missing.glossary && !missing.dataFolder))
-        remedies << QStringLiteral("重新运行安装 bash setup.sh run（run the set-up again）");
+        remedies << (missing.installed ? QStringLiteral("重新安装 lindora 软件包（reinstall the lindora package）")
+                                       : QStringLiteral("重新运行安装 bash setup.sh run（run the set-up again）"));
     if (missing.dataFolder)
         remedies << QStringLiteral("用自己的用户帐号启动 Lindora（start it from your own account）");
     if (missing.sound)

@@ -11,6 +11,9 @@ struct MissingData
     bool dataFolder = false; // no per-user data folder (no usable home), so no glossary either
     bool glossary = false;   // the glossary's letter files cannot be read
     bool sound = false;      // no sound device
+    // The program is installed: the learner's Music and Textfile folders are
+    // in the per-user data folder too, and the data comes with the package.
+    bool installed = false;
 
     bool any() const { return dictionary || dataFolder || glossary || sound; }
 };

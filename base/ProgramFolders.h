@@ -2,20 +2,76 @@
 
 #include <QString>
 
-// The program folder (the folder that holds the program file) and the files
-// and folders the program keeps beside it.
+// Where the program finds each of its files and folders. Two layouts:
+//
+// - Beside the program (the build folder, a copied portable folder): the
+//   data files, the help page and the learner's "Music" and "Textfile"
+//   folders all sit in the program folder, the folder of the program file.
+// - Installed (the program in <prefix>/bin with no data beside it): the
+//   read-only data comes from <prefix>/share/lindora and the learner's
+//   "Music" and "Textfile" folders live in the per-user data folder
+//   ($XDG_DATA_HOME/Lindora, by default ~/.local/share/Lindora), beside the
+//   glossary letter files. Nothing is ever written below the prefix.
+//
+// In both layouts the per-user data folder holds the glossary, and the
+// recording template goes into the temporary folder.
 struct ProgramFolders
 {
-    QString programDir;
+    enum class Layout { BesideProgram, Installed };
 
-    QString dictionaryFile() const { return programDir + QStringLiteral("/ecb.dat"); }
+    // What decides the places: the process's environment, or a test's own.
+    struct Environment
+    {
+        QString home;         // HOME
+        QString xdgDataHome;  // XDG_DATA_HOME; a relative one is ignored
+        QString tempDir;      // the temporary folder
+        bool testMode = false; // QStandardPaths' test mode: data below ~/.qttest/share
+        static Environment fromProcess();
+    };
+
+    // The places for a program file in programDir. The layout is "beside the
+    // program" when a data file or the help page is there; otherwise the
+    // program is installed and reads its data from installedDataDir (by
+    // default <programDir>/../share/lindora, as installed).
+    static ProgramFolders locate(const QString &programDir, const Environment &env = Environment::fromProcess(),
+                                 const QString &installedDataDir = {});
+
+    Layout layout = Layout::BesideProgram;
+    QString programDir;
+    // Set by locate(); empty means the program folder (beside) or none.
+    QString installedDataDir;
+    QString userDataFolder; // the per-user data folder; empty without a usable home
+    QString temporaryDir;
+
+    // Read-only data.
+    QString dataDir() const { return layout == Layout::Installed ? installedDataDir : programDir; }
+    QString dictionaryFile() const { return dataDir() + QStringLiteral("/ecb.dat"); }
     // The glossary master as set-up builds it; start-up copies it into the
-    // program's data folder when it is not there yet.
-    QString glossarySource() const { return programDir + QStringLiteral("/tarnel.dat"); }
-    QString musicDir() const { return programDir + QStringLiteral("/Music"); }
-    QString textfileDir() const { return programDir + QStringLiteral("/Textfile"); }
+    // per-user data folder when it is not there yet.
+    QString glossarySource() const { return dataDir() + QStringLiteral("/tarnel.dat"); }
+    QString helpPage() const { return dataDir() + QStringLiteral("/Lindora.html"); }
+
+    // The learner's own folders: recordings and lessons, and documents.
+    // Installed without a usable home there are none (empty).
+    QString musicDir() const { return workFolder(QStringLiteral("Music")); }
+    QString textfileDir() const { return workFolder(QStringLiteral("Textfile")); }
+
+    // The per-user data folder (not created here; see SystemDirectory()).
+    QString userDataDir() const { return userDataFolder; }
+    // The temporary folder, where the recording template is written.
+    QString tempDir() const;
 
     // Creates "Music" and then "Textfile" when missing; existing folders are
     // left as they are. A folder that cannot be made is skipped.
     void createWorkFolders() const;
+
+    // The per-user data folder for env: $XDG_DATA_HOME/Lindora when that is
+    // an absolute path, else $HOME/.local/share/Lindora; empty without a
+    // usable home (HOME unset, empty, relative, the root folder or missing).
+    static QString userDataDirFor(const Environment &env);
+    // The data folder an installed program in programDir reads from.
+    static QString installedDataDirFor(const QString &programDir);
+
+private:
+    QString workFolder(const QString &name) const;
 };

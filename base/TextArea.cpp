@@ -2,11 +2,45 @@
 
 #include <algorithm>
 
+namespace {
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// Where the first line break that is not CR LF stands; the size when every
+// one is.
+qsizetype firstOtherBreak(const QString &text)
+{
+    const QChar *data = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = data[i];
+        if (c.unicode() > u'\r' && c != QChar::ParagraphSeparator && c != QChar::LineSeparator)
+            continue;
+        if (!isLineBreak(c))
+            continue;
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return n;
+}
+} // namespace
+
 QString toCrLf(const QString &text)
 {
+    // Text that already breaks its lines with CR LF is handed back as it is,
+    // without a copy: a long document is not held twice.
+    const qsizetype first = firstOtherBreak(text);
+    if (first == text.size())
+        return text;
     QString out;
     out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    out.append(QStringView(text).first(first));
+    for (qsizetype i = first; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\r') {
             out += QStringLiteral("\r\n");
@@ -26,6 +60,8 @@ void StringTextArea::setText(const QString &text)
     m_text = toCrLf(text);
     m_selStart = 0;
     m_selLength = 0;
+    m_markStart = 0;
+    m_markLength = 0;
 }
 
 void StringTextArea::setSelection(qint64 start, qint64 length)
@@ -33,6 +69,13 @@ void StringTextArea::setSelection(qint64 start, qint64 length)
     const qint64 size = m_text.size();
     m_selStart = std::clamp<qint64>(start, 0, size);
     m_selLength = std::clamp<qint64>(length, 0, size - m_selStart);
+}
+
+void StringTextArea::setWordMark(qint64 start, qint64 length)
+{
+    const qint64 size = m_text.size();
+    m_markStart = length > 0 ? std::clamp<qint64>(start, 0, size) : 0;
+    m_markLength = length > 0 ? std::clamp<qint64>(length, 0, size - m_markStart) : 0;
 }
 
 QString StringTextArea::lineFrom(qint64 start, qint64 maxLength) const

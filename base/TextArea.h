@@ -38,6 +38,11 @@ public:
     // The character nearest a point given in pixels of the box's viewport; -1
     // when the box cannot tell.
     virtual qint64 charFromPoint(QPoint pixel) const = 0;
+
+    // Tints a stretch of the text (the word being heard) without touching
+    // the selection or the text; a length of 0 removes the tint. A stretch
+    // past the end is cut back to the end.
+    virtual void setWordMark(qint64 start, qint64 length) { Q_UNUSED(start) Q_UNUSED(length) }
 };
 
 // A text area over a plain string, for logic that runs without a window (the
@@ -59,9 +64,14 @@ public:
     QString lineAt(qint64 position, qint64 *lineStart) const override;
     void appendText(const QString &text) override;
     qint64 charFromPoint(QPoint) const override { return -1; }
+    void setWordMark(qint64 start, qint64 length) override;
+    qint64 wordMarkStart() const { return m_markStart; }
+    qint64 wordMarkLength() const { return m_markLength; }
 
 private:
     QString m_text;
+    qint64 m_markStart = 0;
+    qint64 m_markLength = 0;
     qint64 m_selStart = 0;
     qint64 m_selLength = 0;
 };

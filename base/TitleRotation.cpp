@@ -31,3 +31,22 @@ void TitleTick(int secondsOfMinute, const std::array<QString, 5> &titleLines, Ti
         break;
     }
 }
+
+bool titleChangesIn(int secondsOfMinute)
+{
+    switch (secondsOfMinute % 10) {
+    case 0: case 3: case 6: case 8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int msToNextTitleChange(QTime now)
+{
+    const int second = now.second() % 10;
+    int next = second + 1;
+    while (!titleChangesIn(next))
+        ++next;
+    return (next - second) * 1000 - now.msec();
+}

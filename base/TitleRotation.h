@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 
 #include <array>
 
@@ -30,3 +31,12 @@ public:
 //
 // User-interface thread only.
 void TitleTick(int secondsOfMinute, const std::array<QString, 5> &titleLines, TitleHost &host);
+
+// The seconds of a ten-second round at whose start a tick can change
+// anything; a tick in any other second does nothing.
+bool titleChangesIn(int secondsOfMinute);
+
+// Milliseconds from now to the start of the next second in which a tick can
+// change anything (second 0, 3, 6 or 8 of a round): the title timer sleeps
+// that long instead of looking at the clock every 70 ms.
+int msToNextTitleChange(QTime now);

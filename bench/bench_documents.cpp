@@ -9,6 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 // Opening a 1 MB document into the edit area (read, decode, show) and saving
 // 1 MB of text, on real files and a real text box (offscreen).
 namespace {
@@ -130,5 +136,136 @@ void BM_Show10MBInEditArea(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Show10MBInEditArea)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening a lesson as "打开" does it (read and decode, the hidden document
+// box, the edit area), against a floor measured in the same run: reading the
+// file, decoding it and showing the text in the same kind of widget, nothing
+// else. Plain text (UTF-8) and RTF, 1 MB and 10 MB.
+enum class Kind { Plain, Rtf };
+
+QString lessonPath(Kind kind, int megabytes)
+{
+    const QString path = files().dir.filePath(QStringLiteral("lesson%1.%2").arg(megabytes).arg(kind == Kind::Rtf ? "rtf" : "txt"));
+    if (!QFile::exists(path)) {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly)) {
+            if (kind == Kind::Rtf) {
+                // An RTF file of the size asked for.
+                const QByteArray whole = Rtf::fromText(files().text);
+                const QString part = files().text.left(files().text.size() * (1024 * 1024) / whole.size());
+                const QByteArray one = Rtf::fromText(part.repeated(megabytes));
+                out.write(one);
+            } else {
+                out.write(files().text.toUtf8().repeated(megabytes));
+            }
+        }
+    }
+    return path;
+}
+
+void openAsTheProgram(benchmark::State &state, Kind kind)
+{
+    const QString path = lessonPath(kind, int(state.range(0)));
+    QPlainTextEdit edit;
+    TextBoxAdapter area(&edit);
+    DocumentBox box;
+    for (auto _ : state) {
+        const DocumentRead read = readDocument(path);
+        box.setText(read.text);
+        area.setText(box.text());
+        benchmark::DoNotOptimize(area.length());
+        state.PauseTiming();
+        edit.clear();
+        box.setText(QString());
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(QFile(path).size()) / (1024 * 1024);
+}
+
+void openFloor(benchmark::State &state, Kind kind)
+{
+    const QString path = lessonPath(kind, int(state.range(0)));
+    QPlainTextEdit edit;
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the lesson");
+            return;
+        }
+        const QByteArray data = file.readAll();
+        const QString text = kind == Kind::Rtf ? Rtf::toText(data).value_or(QString()) : QString::fromUtf8(data);
+        edit.setPlainText(text);
+        benchmark::DoNotOptimize(edit.document()->characterCount());
+        state.PauseTiming();
+        edit.clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_OpenLesson_Plain(benchmark::State &state) { openAsTheProgram(state, Kind::Plain); }
+void BM_OpenLesson_Plain_Floor(benchmark::State &state) { openFloor(state, Kind::Plain); }
+void BM_OpenLesson_Rtf(benchmark::State &state) { openAsTheProgram(state, Kind::Rtf); }
+void BM_OpenLesson_Rtf_Floor(benchmark::State &state) { openFloor(state, Kind::Rtf); }
+// Each pair in turn, floor first; the 10 MB ones five times over.
+BENCHMARK(BM_OpenLesson_Plain_Floor)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Plain)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Rtf_Floor)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Rtf)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Plain_Floor)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Plain)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Rtf_Floor)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLesson_Rtf)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The peak memory of opening a 60 MB plain-text lesson, in a child process
+// of its own so that nothing measured before counts: its growth over the
+// memory it started with, against the size of the file.
+void BM_OpenLesson_60MB_PeakMemory(benchmark::State &state)
+{
+    const QString path = files().dir.filePath(QStringLiteral("lesson60.txt"));
+    {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly)) {
+            const QByteArray mb = files().text.toUtf8();
+            while (out.size() + mb.size() <= 60 * 1024 * 1024)
+                out.write(mb);
+        }
+    }
+    const double fileMB = double(QFile(path).size()) / (1024 * 1024);
+    double growthMB = 0;
+    for (auto _ : state) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            rusage before{};
+            getrusage(RUSAGE_SELF, &before);
+            {
+                QPlainTextEdit edit;
+                TextBoxAdapter area(&edit);
+                DocumentBox box;
+                const DocumentRead read = readDocument(path);
+                box.setText(read.text);
+                area.setText(box.text());
+            }
+            rusage after{};
+            getrusage(RUSAGE_SELF, &after);
+            const double grown = double(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+            [[maybe_unused]] const ssize_t n = write(pipeEnds[1], &grown, sizeof grown);
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        [[maybe_unused]] const ssize_t n = read(pipeEnds[0], &growthMB, sizeof growthMB);
+        close(pipeEnds[0]);
+        waitpid(child, nullptr, 0);
+    }
+    state.counters["file_MB"] = fileMB;
+    state.counters["peak_growth_MB"] = growthMB;
+    state.counters["times_file"] = growthMB / fileMB;
+}
+BENCHMARK(BM_OpenLesson_60MB_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

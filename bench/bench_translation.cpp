@@ -1,11 +1,18 @@
 #include "base/StateFields.h"
+#include "shell/Lindora1.h"
+#include "shell/TranslationBinder.h"
 #include "shell/TextBoxAdapter.h"
+#include "translation/CorrectionGlossary.h"
 #include "translation/TranslateWord.h"
 #include "translation/TranslationRun.h"
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -14,10 +21,13 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
+
+#include <time.h>
 
 // The translation run with the dictionary and glossary that set-up builds,
 // writing into real text boxes (offscreen).
@@ -106,6 +116,14 @@ struct Run
 };
 
 enum class Breaks { AfterParagraphs, None };
+
+// CPU time of the calling thread, in microseconds.
+double threadCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 QString textOfLength(int length, bool withUnknown, Breaks breaks = Breaks::AfterParagraphs)
 {
@@ -260,3 +278,222 @@ static void BM_LessonWordsWithChinese(benchmark::State &state)
     state.counters["share_pct"] = 100.0 * withChinese / double(words.size());
 }
 BENCHMARK(BM_LessonWordsWithChinese)->Unit(benchmark::kMicrosecond);
+
+// Long texts on the real 3 ms timer, the event loop painting the edit area
+// between ticks as the window does: the run's time against its floor, ticks x
+// 3 ms, measured in the same run. The work of each tick (the tick itself and
+// the painting and layout it causes, as the window thread's CPU time) is
+// compared between the first and the last 2,000 ticks: it must not grow with
+// the output. Shapes: lines of a lesson, one paragraph with no line break,
+// and one line of words with no blank between them (16 letters a piece).
+enum class Shape { Paragraphs, OneParagraph, NoBlanks };
+
+QString longText(int length, Shape shape)
+{
+    if (shape == Shape::NoBlanks) {
+        QString text;
+        const QString letters = QStringLiteral("walkedmarketbreadsundaymorning");
+        while (text.size() < length)
+            text += letters;
+        text.truncate(length);
+        return text;
+    }
+    return textOfLength(length, false, shape == Shape::Paragraphs ? Breaks::AfterParagraphs : Breaks::None);
+}
+
+static void BM_TranslationRun_LongText_OnTimer(benchmark::State &state, Shape shape)
+{
+    const int length = int(state.range(0));
+    double wallMs = 0;
+    std::vector<double> work;
+    for (auto _ : state) {
+        Run r(longText(length, shape));
+        if (!r.sources.ready) {
+            state.SkipWithError("no ecb.dat: run setup.sh");
+            return;
+        }
+        QEventLoop loop;
+        double lastCpu = 0;
+        QObject::connect(&r.timer9, &QTimer::timeout, &loop, [&] {
+            const double now = threadCpuUs();
+            if (lastCpu > 0)
+                work.push_back(now - lastCpu);
+            lastCpu = now;
+            r.run.Tick();
+            if (!r.timer9.isActive())
+                loop.quit();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        r.run.Start();
+        loop.exec();
+        wallMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    const double ticks = double(work.size() + 1);
+    const size_t n = std::min<size_t>(2000, work.size() / 2);
+    state.counters["ticks"] = ticks;
+    state.counters["wall_s"] = wallMs / 1e3;
+    state.counters["floor_s"] = 3.0 * ticks / 1e3;
+    state.counters["ratio"] = wallMs / (3.0 * ticks);
+    state.counters["first_work_us"] = mean(work, 0, n);
+    state.counters["last_work_us"] = mean(work, work.size() - n, work.size());
+}
+BENCHMARK_CAPTURE(BM_TranslationRun_LongText_OnTimer, paragraphs, Shape::Paragraphs)
+    ->Arg(200000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_TranslationRun_LongText_OnTimer, one_paragraph, Shape::OneParagraph)
+    ->Arg(200000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_TranslationRun_LongText_OnTimer, no_blanks, Shape::NoBlanks)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The words of a lesson glossed one by one, against a floor measured in the
+// same run: the bare SQLite probes that the same words make (the word, then
+// for a word the dictionary lacks each shorter beginning), on a prepared
+// statement opened as the dictionary opens it, with nothing else. The lesson
+// is the 15,000 characters of the translation benchmarks: a 16-letter word
+// after each paragraph goes to the glossary.
+namespace {
+QStringList lessonWords()
+{
+    return textOfLength(15000, true).split(QRegularExpression(QStringLiteral("[^A-Za-z]+")), Qt::SkipEmptyParts);
+}
+} // namespace
+
+static void BM_LessonGloss_TranslateWord(benchmark::State &state)
+{
+    Sources s;
+    if (!s.ready) {
+        state.SkipWithError("no ecb.dat: run setup.sh");
+        return;
+    }
+    const QStringList words = lessonWords();
+    for (const QString &w : words) // the letter files are read once, before the timing
+        TranslateWord(w, s.dictionary, s.glossary);
+    for (auto _ : state) {
+        for (const QString &w : words)
+            benchmark::DoNotOptimize(TranslateWord(w, s.dictionary, s.glossary));
+    }
+    state.counters["words"] = double(words.size());
+}
+BENCHMARK(BM_LessonGloss_TranslateWord)->Unit(benchmark::kMicrosecond);
+
+static void BM_LessonGloss_Floor_BareSqliteProbes(benchmark::State &state)
+{
+    Sources s;
+    if (!s.ready) {
+        state.SkipWithError("no ecb.dat: run setup.sh");
+        return;
+    }
+    // The probes TranslateWord makes for these words, worked out beforehand.
+    std::vector<QByteArray> probes;
+    int toGlossary = 0;
+    for (const QString &word : lessonWords()) {
+        const QString w = word.toLower();
+        if (w.size() == 1 || !correctionFor(w).isNull())
+            continue;
+        probes.push_back(w.toUtf8());
+        s.dictionary.setWord(w);
+        if (s.dictionary.Lookup())
+            continue;
+        bool found = false;
+        for (qsizetype k = w.size() - 1; k >= 2 && w.size() >= 4 && !found; --k) {
+            probes.push_back(w.left(k).toUtf8());
+            s.dictionary.setWord(w.left(k));
+            found = s.dictionary.Lookup();
+        }
+        toGlossary += found ? 0 : 1;
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *probe = nullptr;
+    // Opened as the dictionary opens it: immutable, read through a memory map.
+    if (sqlite3_open_v2("file:" LINDORA_BUILD_DIR "/ecb.dat?immutable=1", &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v3(db, "SELECT word, meaning FROM entries WHERE lower = ?1", -1,
+                              SQLITE_PREPARE_PERSISTENT, &probe, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open ecb.dat");
+        sqlite3_close(db);
+        return;
+    }
+    for (auto _ : state) {
+        for (const QByteArray &p : probes) {
+            sqlite3_reset(probe);
+            sqlite3_bind_text(probe, 1, p.constData(), int(p.size()), SQLITE_STATIC);
+            while (sqlite3_step(probe) == SQLITE_ROW) {
+                benchmark::DoNotOptimize(sqlite3_column_text(probe, 0));
+                benchmark::DoNotOptimize(sqlite3_column_text(probe, 1));
+            }
+        }
+    }
+    sqlite3_finalize(probe);
+    sqlite3_close(db);
+    state.counters["probes"] = double(probes.size());
+    state.counters["glossary_words"] = toGlossary;
+}
+BENCHMARK(BM_LessonGloss_Floor_BareSqliteProbes)->Unit(benchmark::kMicrosecond);
+
+// The same runs in the real main window: its edit and read areas, progress
+// bar, title rotation and player watch, with the dictionary and glossary
+// beside the program. The long-text question is answered with OK.
+static void BM_TranslationRun_Window_OnTimer(benchmark::State &state, Shape shape)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir program;
+    for (const char *name : {"ecb.dat", "tarnel.dat"})
+        QFile::link(QStringLiteral(LINDORA_BUILD_DIR "/") + QLatin1String(name), program.filePath(QLatin1String(name)));
+    Lindora11 module;
+    Lindora1Services services;
+    services.folders.programDir = program.path();
+    services.logonUserName = [] { return std::optional<QString>(QStringLiteral("learner")); };
+    module.reset();
+    Lindora1 window(module, std::move(services));
+    window.load();
+    window.resize(1280, 860);
+    window.show();
+    if (!window.EcBridge1().isOpen()) {
+        state.SkipWithError("no ecb.dat: run setup.sh");
+        return;
+    }
+    QTimer *timer9 = window.timer(9);
+    double ticks = 0;
+    QObject::connect(timer9, &QTimer::timeout, [&] { ++ticks; });
+    double wallMs = 0;
+    for (auto _ : state) {
+        window.editArea().setText(longText(int(state.range(0)), shape));
+        ticks = 0;
+        std::function<void()> answer = [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->objectName() == TranslationBinder::LongTextBoxName)
+                box->button(QMessageBox::Ok)->click();
+            else
+                QTimer::singleShot(1, answer);
+        };
+        QTimer::singleShot(0, answer);
+        QElapsedTimer clock;
+        clock.start();
+        window.findChild<QAbstractButton *>(QStringLiteral("Command8"))->click();
+        while (timer9->isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        wallMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    state.counters["ticks"] = ticks;
+    state.counters["wall_s"] = wallMs / 1e3;
+    state.counters["floor_s"] = 3.0 * ticks / 1e3;
+    state.counters["ratio"] = wallMs / (3.0 * ticks);
+    window.close();
+}
+BENCHMARK_CAPTURE(BM_TranslationRun_Window_OnTimer, paragraphs, Shape::Paragraphs)
+    ->Arg(200000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_TranslationRun_Window_OnTimer, no_blanks, Shape::NoBlanks)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);

@@ -6,6 +6,7 @@
 #include "speech/SpeechControl.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,7 +35,9 @@ QString DocumentCommands::withFilterExtension(const QString &path, int filterInd
 {
     static const char *const extensions[] = {"txt", "wri", "rtf"};
     const QString extension = QString::fromLatin1(extensions[std::clamp(filterIndex, 1, 3) - 1]);
-    if (path.size() >= 4 && path.at(path.size() - 4) == u'.')
+    // Only the file name counts: a dot in a folder's name is not an extension.
+    const qsizetype nameStart = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+    if (path.size() - nameStart >= 4 && path.at(path.size() - 4) == u'.')
         return path.left(path.size() - 3) + extension;
     return path + u'.' + extension;
 }
@@ -110,6 +113,11 @@ void DocumentCommands::SaveDocument(QTime now)
     if (!m_parts.dialogs->ShowSave(m_dialog) || m_dialog.FileName.isEmpty())
         return;
     const QString path = withFilterExtension(m_dialog.FileName, m_dialog.FilterIndex);
+    // The dialog confirmed the name typed; another file that the extension
+    // rule lands on is replaced only when the learner says so.
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(m_dialog.FileName).absoluteFilePath()
+        && QFileInfo::exists(path) && !QFileInfo(path).isDir() && !m_host.confirmReplace(path))
+        return;
 
     m_parts.RichTextBox2->setText(m_parts.editArea->text());
     m_host.busy(true);

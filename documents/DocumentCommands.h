@@ -52,6 +52,9 @@ public:
     virtual void setProgressValue(int value) = 0;             // ProgressBar1
     virtual void letEventsRun() = 0;
     virtual void showDocumentError(const QString &message) = 0;
+    // The name to be written is not the one the dialog confirmed, and a file
+    // of that name exists: true when the learner agrees to replace it.
+    virtual bool confirmReplace(const QString &path) = 0;
     virtual FontChoice editFont() const = 0;
     virtual void setEditFont(const FontChoice &font) = 0;
     virtual void setReadFont(const FontChoice &font) = 0;
@@ -94,8 +97,9 @@ public:
     static const QString Filter;
     // "NewText" and the time as hhmmss.
     static QString proposedName(QTime now);
-    // The path with the extension of the chosen filter: a final dot and three
-    // characters are replaced, otherwise a dot and the extension are added.
+    // The path with the extension of the chosen filter: a dot and three
+    // characters at the end of the file name are replaced, otherwise a dot
+    // and the extension are added. Folders in the path are left as they are.
     static QString withFilterExtension(const QString &path, int filterIndex);
     // The fourth title line after opening a document.
     static QString openedTitle(const QString &path, qint64 sizeBytes);

@@ -1,5 +1,6 @@
 #include "documents/DocumentFile.h"
 
+#include "base/SafeFile.h"
 #include "base/TextArea.h"
 #include "documents/Log.h"
 #include "documents/PlainText.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 DocumentRead readDocument(const QString &path)
 {
@@ -57,24 +57,14 @@ DocumentRead readDocument(const QString &path)
 
 DocumentError writeDocument(const QString &path, const QString &text, QString *detail)
 {
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    if (QFileInfo(path).isDir()) {
         if (detail)
             *detail = QStringLiteral("Is a directory");
         return DocumentError::CannotWrite;
     }
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
-        QFile::setPermissions(path, info.permissions() | QFileDevice::WriteOwner);
-    QSaveFile file(path);
-    // Never write in place: a failed save must leave the old document whole.
-    file.setDirectWriteFallback(false);
-    const QByteArray rtf = Rtf::fromText(text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit()) {
-        qCWarning(lcDocuments) << "cannot save" << path << ":" << file.errorString();
-        if (detail)
-            *detail = file.errorString();
+    // The old document is replaced only once the new one is wholly on disk.
+    if (!SafeFile::writeAll(path, Rtf::fromText(text), detail))
         return DocumentError::CannotWrite;
-    }
     return DocumentError::None;
 }
 

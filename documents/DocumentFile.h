@@ -29,11 +29,10 @@ constexpr qint64 MaxDocumentBytes = 64 * 1024 * 1024;
 // PlainText::decode, PlainText::decodeWrite), whatever its name.
 DocumentRead readDocument(const QString &path);
 
-// Writes text as an RTF document (Rtf::fromText). An existing file is
-// replaced only once the whole new document is written: the document goes to
-// a temporary file in the same folder, which is then renamed over it. A file
-// marked read-only is made writable by its owner first, so that it can be
-// replaced. On failure the old file is untouched; detail, when given,
+// Writes text as an RTF document (Rtf::fromText) through SafeFile: an
+// existing file is replaced only once the whole new document is on disk, and
+// keeps its group and mode, made writable by its owner (a read-only lesson can
+// be saved over). On failure the old file is untouched; detail, when given,
 // receives the system's description.
 DocumentError writeDocument(const QString &path, const QString &text, QString *detail = nullptr);
 

@@ -45,6 +45,22 @@ std::optional<QString> decodeUtf(QByteArrayView data, QStringConverter::Encoding
     return checked(std::move(text));
 }
 
+// Where a UTF-8 sequence that the data cuts off at its very end begins (a
+// partial download, a copy onto a full stick); the data's size when its last
+// sequence is complete or the end is not UTF-8 at all.
+qsizetype cutUtf8Tail(QByteArrayView data)
+{
+    qsizetype lead = data.size();
+    while (lead > 0 && data.size() - lead < 3 && (uchar(data[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return data.size();
+    --lead;
+    const uchar c = uchar(data[lead]);
+    const qsizetype expected = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    return expected > data.size() - lead ? lead : data.size();
+}
+
 quint16 le16(QByteArrayView d, qsizetype at)
 {
     return quint16(uchar(d[at]) | uchar(d[at + 1]) << 8);
@@ -104,6 +120,18 @@ std::optional<QString> decode(QByteArrayView data)
     QString text = utf8.decode(data);
     if (!utf8.hasError())
         return checked(std::move(text));
+    // Valid UTF-8 up to a sequence cut off at the very end is still UTF-8;
+    // the cut character reads as a replacement mark.
+    if (const qsizetype cut = cutUtf8Tail(data); cut < data.size()) {
+        QStringDecoder head(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = head.decode(data.first(cut));
+        if (!head.hasError()) {
+            std::optional<QString> whole = checked(std::move(text));
+            if (whole)
+                *whole += QChar(QChar::ReplacementCharacter);
+            return whole;
+        }
+    }
     return checked(CodePageDecoder(936).decode(data));
 }
 

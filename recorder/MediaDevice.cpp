@@ -3,13 +3,16 @@
 #include "audio/AudioCapture.h"
 #include "audio/AudioDecoder.h"
 #include "audio/MusicOutput.h"
+#include "base/SafeFile.h"
 #include "recorder/Log.h"
-#include "recorder/Repeater.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 QString MediaDevice::defaultSoundFont()
 {
@@ -138,10 +141,25 @@ bool MediaDevice::open()
         return false;
     }
     m_openPath = m_fileName;
+    startMusic(std::move(decoder));
+    return true;
+}
+
+void MediaDevice::startMusic(std::unique_ptr<AudioDecoder> decoder)
+{
     m_music = std::make_unique<MusicOutput>(std::move(decoder), m_output, [this] {
         QMetaObject::invokeMethod(this, &MediaDevice::announce, Qt::QueuedConnection);
     });
-    return true;
+    m_music->setTempo(m_speed);
+}
+
+void MediaDevice::setSpeed(double speed)
+{
+    if (!std::isfinite(speed))
+        return;
+    m_speed = std::clamp(speed, 0.5, 1.5);
+    if (m_music)
+        m_music->setTempo(m_speed);
 }
 
 void MediaDevice::openRecordedForPlay()
@@ -149,9 +167,7 @@ void MediaDevice::openRecordedForPlay()
     m_music.reset();
     std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(m_openPath, m_soundFont);
     if (decoder)
-        m_music = std::make_unique<MusicOutput>(std::move(decoder), m_output, [this] {
-            QMetaObject::invokeMethod(this, &MediaDevice::announce, Qt::QueuedConnection);
-        });
+        startMusic(std::move(decoder));
 }
 
 bool MediaDevice::play()
@@ -213,6 +229,21 @@ bool MediaDevice::prev()
     return m_music->seek(0);
 }
 
+bool MediaDevice::seek(qint64 positionMs)
+{
+    if (m_capture || !m_music)
+        return false;
+    const int rate = m_music->sampleRate();
+    const std::int64_t length = m_music->lengthFrames();
+    const std::int64_t frame = std::clamp<std::int64_t>(positionMs * rate / 1000, 0, std::max<std::int64_t>(0, length - 1));
+    const bool wasPlaying = m_music->playing();
+    if (!m_music->seek(frame))
+        return false;
+    if (wasPlaying)
+        m_music->play();
+    return true;
+}
+
 bool MediaDevice::record()
 {
     if (!m_waveOpen)
@@ -253,7 +284,7 @@ bool MediaDevice::save()
     const QString target = m_fileName.isEmpty() ? m_openPath : m_fileName;
     if (ok && QFileInfo(target).absoluteFilePath() != QFileInfo(m_openPath).absoluteFilePath()) {
         // Replaced only once the copy is whole: a failed copy leaves it as it was.
-        ok = Repeater::copyReplacing(m_openPath, target);
+        ok = SafeFile::copy(m_openPath, target);
         if (!ok)
             qCWarning(lcRecorder) << "the recording could not be copied to" << target;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QTimer;
+class AudioDecoder;
 class AudioOutput;
 class MusicOutput;
 class AudioCapture;
@@ -102,6 +103,12 @@ public:
     qint32 dispatchId39() const { return m_dispatch39; }
     void setDispatchId39(qint32 value) { m_dispatch39 = value; }
 
+    // The playing speed, 0.5 to 1.5 of the recorded pace, at the same pitch;
+    // applied at once to the open file and kept for the files opened after
+    // it (the learner's recordings too).
+    double speed() const { return m_speed; }
+    void setSpeed(double speed);
+
     // Status updates: while a device is open, statusUpdate() is emitted every
     // intervalMs; 0 turns them off.
     int updateIntervalMs() const { return m_updateIntervalMs; }
@@ -109,6 +116,11 @@ public:
 
     // Asks the window to redraw the transport bar (emits refreshed()).
     void refresh();
+
+    // Moves the open file to a position in ms (kept within its length); a
+    // playing file goes on playing from there, a paused or stopped one waits
+    // there. False while recording or with no file open.
+    bool seek(qint64 positionMs);
 
     // Current mode (524, 525, 526, 527 or 529).
     int mode() const;
@@ -137,6 +149,8 @@ private:
     bool close();
     // Prepares the open wave file for playing, after a recording or an open.
     void openRecordedForPlay();
+    // Makes the music stream of a file to play, at the current speed.
+    void startMusic(std::unique_ptr<AudioDecoder> decoder);
     // Emits modeChanged() when the mode differs from the last one told.
     void announce();
 
@@ -153,6 +167,7 @@ private:
     qint32 m_dispatch39 = 0;
     int m_updateIntervalMs = 0;
     int m_lastMode = ModeNotOpen;
+    double m_speed = 1.0;
 
     // Exactly one of these is set while a device is open: the music stream of
     // a file to play, or the recorder of a wave file.

@@ -13,6 +13,7 @@ bool Repeater::idle() const
 
 void Repeater::AddFile()
 {
+    endTake();
     m_device.setUpdateIntervalMs(0);
     m_host.haltReading();
     m_host.selectPlayMode(PlayMode::Once);
@@ -37,8 +38,19 @@ void Repeater::AddFile()
     m_host.setPlayModesEnabled(true);
 }
 
+void Repeater::AddMadeFile(const QString &path)
+{
+    m_device.setUpdateIntervalMs(0);
+    m_device.setCommand(QStringLiteral("Stop"));
+    m_host.appendListItem(path);
+    m_device.setCommand(QStringLiteral("Close"));
+    m_host.setListIndex(m_host.listCount() - 1);
+    m_host.setPlayModesEnabled(true);
+}
+
 void Repeater::ReadyPlayer()
 {
+    endTake();
     m_device.setUpdateIntervalMs(0);
     m_device.setCommand(QStringLiteral("Stop"));
     m_device.setCommand(QStringLiteral("Close"));

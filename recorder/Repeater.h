@@ -2,6 +2,7 @@
 
 #include "base/ProgramFolders.h"
 #include "base/FileDialogs.h"
+#include "recorder/RecordingSlot.h"
 #include "recorder/RepeaterHost.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 
 class FileDialogs;
 class MediaDevice;
+class QDateTime;
 class QTime;
 class QTimer;
 class SpeechControl;
@@ -28,10 +30,28 @@ public:
     Repeater(MediaDevice &device, StateFields &fields, SpeechControl *speech, ProgramFolders folders,
              FileDialogs &dialogs, QTimer *timer4, QTimer *timer8, RepeaterHost &host);
 
-    // The device's settings when the window loads, and its end when the
-    // window closes.
+    // The device's settings when the window loads, and this copy's own
+    // recording file; its end when the window closes. A take not saved by
+    // then stays in that file, which the next start offers.
     void load();
     void shutdown();
+
+    // A take is being recorded (or is paused).
+    bool takeRunning() const;
+    // A take was recorded and not saved: running, or stopped with its save
+    // dialog cancelled.
+    bool hasUnsavedTake() const { return takeRunning() || m_unsavedTake; }
+    // Ends a running take as Stop does (the save dialog). Every other control
+    // that stops the device calls it first, so no take is ever dropped.
+    void endTake();
+    // Offers the unsaved take for saving; true when it was saved.
+    bool saveTake();
+    // The learner chose to drop the unsaved take.
+    void discardTake();
+    // Offers each take left by a copy that is no longer running: the save
+    // dialog, or else the take is kept under a dated name in the Music folder
+    // and the learner is told where.
+    void offerLeftTakes();
 
     // Transport buttons.
     void Play();
@@ -43,6 +63,9 @@ public:
     // The play list: the add-file picture, a double click on an entry, the
     // right-button menu and its remove item.
     void AddFile();
+    // A file the program made (a lesson line as audio): added at the end of
+    // the list and selected, as a chosen file is.
+    void AddMadeFile(const QString &path);
     void ReadyPlayer();
     bool listMenuAllowed() const;
     void RemoveEntry();
@@ -53,8 +76,12 @@ public:
     void LampTick();
     void IconTick();
 
-    // The recording template in the temporary folder.
+    // This copy's recording file (see RecordingSlot); empty when the
+    // temporary folder cannot be used.
     QString templatePath() const;
+    // A left take's name in the Music folder: "Rec" and the take's date and
+    // time, yyyyMMdd-HHmmss, then ".wav".
+    static QString datedName(const QDateTime &when);
     // The name proposed for a recording stopped at the given time of day:
     // "Rec" + hhmmss + ".wav".
     static QString recordingName(const QTime &time);
@@ -83,6 +110,11 @@ private:
     // first that plays; the ones that do not are added to `unplayable`.
     // False, with the last tried selected, when none is left that plays.
     bool playNextPlayable(int from, QStringList &unplayable);
+    // The save dialog for a finished take in source; true when it was saved.
+    bool offerSave(const QString &source, const QString &title, const QString &proposed);
+    // Copies a take into the Music folder under its dated name (never over
+    // another file); the path, or empty when it could not be kept there.
+    QString keepDated(const QString &take);
     QString selectedText() const;
     bool idle() const;
 
@@ -95,4 +127,8 @@ private:
     QTimer *m_timer8;
     RepeaterHost &m_host;
     CommonDialog m_dialog;
+    RecordingSlot m_slot;
+    QString m_temporaryFolder; // as the learner's settings name it
+    bool m_takeRunning = false; // Record started a take that has not ended
+    bool m_unsavedTake = false; // this copy's file holds a take not saved
 };

@@ -71,4 +71,10 @@ public:
     // the order tried), told once for each press of Play or each step of the
     // play modes, without stopping the learner with a dialog.
     virtual void showUnplayable(const QStringList &paths) = 0;
+    // Recording could not start: the temporary folder is missing or cannot
+    // be used (message says which).
+    virtual void showRecordFolderFailure(const QString &message) = 0;
+
+    // A take left from an earlier run was kept under path.
+    virtual void showTakeKept(const QString &path) = 0;
 };

@@ -1,14 +1,17 @@
 #include "recorder/Repeater.h"
 
 #include "base/Lindora11.h"
+#include "base/SafeFile.h"
 #include "base/StateFields.h"
 #include "recorder/Log.h"
 #include "recorder/MediaDevice.h"
 #include "speech/SpeechControl.h"
 
 #include <QFile>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
 
@@ -37,17 +40,144 @@ void Repeater::load()
 {
     m_device.setUpdateIntervalMs(0);
     m_device.setDispatchId39(1);
+    // A temporary folder that is missing has no path of its own: the one
+    // asked for is kept to name it.
+    m_temporaryFolder = m_fields.Text11.isEmpty() ? qEnvironmentVariable("TMPDIR") : m_fields.Text11;
+    if (m_slot.claim(m_fields.Text11) == RecordingSlot::Problem::None)
+        WriteDemoWave(templatePath());
 }
 
 void Repeater::shutdown()
 {
     m_device.refresh();
+    // Closing ends a running take; the file then holds all of it.
     m_device.setCommand(QStringLiteral("Close"));
+    if (hasUnsavedTake())
+        qCWarning(lcRecorder) << "An unsaved recording stays in" << templatePath() << "for the next start";
+    else
+        m_slot.removeOwnFolder();
+    m_takeRunning = false;
 }
 
 QString Repeater::templatePath() const
 {
-    return m_fields.Text11 + QStringLiteral("/domo.wav");
+    return m_slot.wavePath();
+}
+
+QString Repeater::datedName(const QDateTime &when)
+{
+    return QStringLiteral("Rec") + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".wav");
+}
+
+bool Repeater::takeRunning() const
+{
+    const int mode = m_device.mode();
+    return m_takeRunning && (mode == MediaDevice::ModeRecording || mode == MediaDevice::ModePaused);
+}
+
+void Repeater::endTake()
+{
+    if (!takeRunning())
+        return;
+    m_takeRunning = false;
+    m_device.setUpdateIntervalMs(0);
+    m_device.setFileName(templatePath());
+    m_device.setCommand(QStringLiteral("Save"));
+    m_host.yieldToEvents();
+    m_host.setProgressValue(0);
+    m_host.yieldToEvents();
+    if (offerSave(templatePath(), QStringLiteral("Record Save as ...)"), recordingName(QTime::currentTime())))
+        m_unsavedTake = false;
+    m_host.setPlayModesEnabled(true);
+}
+
+bool Repeater::saveTake()
+{
+    if (takeRunning()) {
+        endTake();
+        return !m_unsavedTake;
+    }
+    if (m_unsavedTake
+        && offerSave(templatePath(), QStringLiteral("Record Save as ...)"), recordingName(QTime::currentTime())))
+        m_unsavedTake = false;
+    return !m_unsavedTake;
+}
+
+void Repeater::discardTake()
+{
+    if (takeRunning())
+        m_device.setCommand(QStringLiteral("Stop"));
+    m_takeRunning = false;
+    m_unsavedTake = false;
+}
+
+bool Repeater::offerSave(const QString &source, const QString &title, const QString &proposed)
+{
+    m_dialog.DialogTitle = title;
+    m_dialog.CancelError = true;
+    m_dialog.InitDir = m_folders.musicDir();
+    m_dialog.Flags = CommonDialog::OverwritePrompt;
+    m_dialog.Filter = QStringLiteral("*.wav");
+    m_dialog.FileName = proposed;
+    if (!m_dialogs.ShowSave(m_dialog) || m_dialog.FileName.isEmpty())
+        return false;
+    const QString target = withWaveExtension(m_dialog.FileName);
+    // A copy that did not reach the chosen name is not confirmed and not
+    // listed: the learner is told where the recording still is.
+    if (!copyReplacing(source, target)) {
+        m_host.showSaveFailure(target, source);
+        return false;
+    }
+    if (m_speech)
+        m_speech->Speak(QStringLiteral("Record Saveed"));
+    m_host.appendListItem(target);
+    m_host.setListIndex(m_host.listCount() - 1);
+    return true;
+}
+
+QString Repeater::keepDated(const QString &take)
+{
+    const QString name = datedName(QFileInfo(take).lastModified());
+    QStringList folders{m_folders.musicDir()};
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (!music.isEmpty() && !QStandardPaths::isTestModeEnabled())
+        folders << music;
+    for (const QString &folder : std::as_const(folders)) {
+        QDir().mkpath(folder);
+        for (int n = 1; n < 100; ++n) {
+            const QString target = folder + u'/'
+                + (n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.wav").arg(n));
+            if (QFileInfo::exists(target))
+                continue;
+            QString error;
+            if (SafeFile::copyNew(take, target, &error))
+                return target;
+            if (QFileInfo::exists(target))
+                continue; // made meanwhile by someone else
+            break; // this folder cannot take it
+        }
+    }
+    return {};
+}
+
+void Repeater::offerLeftTakes()
+{
+    const QStringList takes = m_slot.leftTakes();
+    for (const QString &take : takes) {
+        const QString dated = datedName(QFileInfo(take).lastModified());
+        if (offerSave(take, QStringLiteral("保存上次未保存的录音(Save the recording left from last time)"), dated)) {
+            m_slot.releaseLeftTake(take);
+            continue;
+        }
+        const QString kept = keepDated(take);
+        if (kept.isEmpty()) {
+            // Nowhere else to keep it: it stays where it is, and is offered again.
+            m_host.showSaveFailure(m_folders.musicDir() + u'/' + dated, take);
+            continue;
+        }
+        m_slot.releaseLeftTake(take);
+        m_host.showTakeKept(kept);
+    }
 }
 
 QString Repeater::selectedText() const
@@ -73,6 +203,7 @@ bool Repeater::openAndPlay(const QString &path)
 
 void Repeater::Play()
 {
+    endTake();
     const QString path = selectedText();
     if (path.isEmpty())
         return;
@@ -106,6 +237,22 @@ void Repeater::Pause()
 
 void Repeater::Record()
 {
+    // Record while a take is paused goes on with the same take; while it
+    // runs, it simply runs on.
+    if (takeRunning()) {
+        if (m_device.mode() == MediaDevice::ModePaused) {
+            m_device.setCommand(QStringLiteral("Record"));
+            m_device.setUpdateIntervalMs(StatusIntervalMs);
+        }
+        return;
+    }
+    // Without its own folder in the temporary folder this copy has nowhere
+    // to record: the learner is told so, not that the microphone is missing.
+    if (m_slot.problem() != RecordingSlot::Problem::None
+        && m_slot.claim(m_fields.Text11) != RecordingSlot::Problem::None) {
+        m_host.showRecordFolderFailure(RecordingSlot::problemMessage(m_slot.problem(), m_temporaryFolder));
+        return;
+    }
     const QString wave = templatePath();
     m_host.selectPlayMode(PlayMode::Once);
     m_device.setUpdateIntervalMs(0);
@@ -115,7 +262,12 @@ void Repeater::Record()
     m_host.yieldToEvents();
 
     // Every recording starts from a fresh copy of the template.
-    WriteDemoWave(wave);
+    if (!WriteDemoWave(wave)) {
+        m_host.showRecordFolderFailure(
+            RecordingSlot::problemMessage(RecordingSlot::Problem::UnusableTemporaryFolder, m_temporaryFolder));
+        return;
+    }
+    m_unsavedTake = false;
     m_host.yieldToEvents();
 
     m_device.setUpdateIntervalMs(0);
@@ -143,6 +295,8 @@ void Repeater::Record()
         return;
     }
 
+    m_takeRunning = true;
+    m_unsavedTake = true;
     m_device.setUpdateIntervalMs(StatusIntervalMs);
     m_host.setSliderMax(RecordingRangeMs);
     m_host.setSliderMin(0);
@@ -155,36 +309,8 @@ void Repeater::Stop()
         m_speech->StopSpeaking();
     m_host.yieldToEvents();
 
-    if (m_device.mode() == MediaDevice::ModeRecording) {
-        // The template receives what was recorded; the device stays as it is
-        // until then.
-        m_device.setFileName(templatePath());
-        m_device.setCommand(QStringLiteral("Save"));
-        m_host.yieldToEvents();
-        m_host.setProgressValue(0);
-        m_host.yieldToEvents();
-
-        m_dialog.DialogTitle = QStringLiteral("Record Save as ...)");
-        m_dialog.CancelError = true;
-        m_dialog.InitDir = m_folders.musicDir();
-        m_dialog.Flags = CommonDialog::OverwritePrompt;
-        m_dialog.Filter = QStringLiteral("*.wav");
-        m_dialog.FileName = recordingName(QTime::currentTime());
-        if (m_dialogs.ShowSave(m_dialog) && !m_dialog.FileName.isEmpty()) {
-            const QString target = withWaveExtension(m_dialog.FileName);
-            const QString source = m_device.fileName();
-            // A copy that did not reach the chosen name is not confirmed and
-            // not listed: the learner is told where the recording still is.
-            if (copyReplacing(source, target)) {
-                if (m_speech)
-                    m_speech->Speak(QStringLiteral("Record Saveed"));
-                m_host.appendListItem(target);
-                m_host.setListIndex(m_host.listCount() - 1);
-            } else {
-                m_host.showSaveFailure(target, source);
-            }
-        }
-    }
+    // A running or paused take is ended and offered for saving.
+    endTake();
 
     m_host.stopAll();
     m_host.setPlayModesEnabled(true);
@@ -215,23 +341,7 @@ QString Repeater::withWaveExtension(const QString &name)
 
 bool Repeater::copyReplacing(const QString &source, const QString &target)
 {
-    const QFileInfo from(source);
-    const QFileInfo to(target);
-    if (!from.isFile() || to.isDir())
+    if (!QFileInfo(source).isFile() || QFileInfo(target).isDir())
         return false;
-    // Saving the template under its own name leaves it as it is.
-    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
-        return true;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 16)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return false;
-    }
-    return in.error() == QFileDevice::NoError && out.commit();
+    return SafeFile::copy(source, target);
 }

@@ -139,6 +139,11 @@ void DocumentBinder::showDocumentError(const QString &message)
     box.exec();
 }
 
+bool DocumentBinder::confirmReplace(const QString &path)
+{
+    return m_dialogs->ConfirmReplace(m_window, path);
+}
+
 FontChoice DocumentBinder::editFont() const
 {
     const QFont font = m_edit->font();

@@ -60,6 +60,7 @@ private:
     void setProgressValue(int value) override;
     void letEventsRun() override;
     void showDocumentError(const QString &message) override;
+    bool confirmReplace(const QString &path) override;
     FontChoice editFont() const override;
     void setEditFont(const FontChoice &font) override;
     void setReadFont(const FontChoice &font) override;

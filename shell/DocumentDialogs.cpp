@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -87,4 +89,16 @@ void EditFontDialog::updateSample()
     font.setPointSizeF(c.pointSize);
     font.setBold(c.bold);
     m_sample->setFont(font);
+}
+
+bool DocumentDialogs::ConfirmReplace(QWidget *parent, const QString &path)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Lindora"),
+                    QStringLiteral("文件已存在，要替换它吗？(The file already exists. Replace it?)\n%1")
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("ConfirmReplace"));
+    box.setAccessibleName(QStringLiteral("Lindora"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }

@@ -18,6 +18,9 @@ class DocumentDialogs : public FileDialogs
 {
 public:
     virtual bool ShowFont(QWidget *parent, const FontDialogRequest &request, FontChoice &font) = 0;
+    // Asks whether an existing file other than the one chosen in the dialog
+    // may be replaced (Yes/No, No by default); true for Yes.
+    virtual bool ConfirmReplace(QWidget *parent, const QString &path);
 };
 
 // The real dialogs: the program's file dialog, named CommonDialog1, over the

@@ -1,18 +1,30 @@
 #include "shell/Lindora1.h"
 
+#include "shell/DictationBinder.h"
 #include "shell/DocumentBinder.h"
+#include "shell/PracticeButtons.h"
+#include "shell/EditAreaMenu.h"
+#include "shell/LineAudioBinder.h"
+#include "recorder/Repeater.h"
+#include "speech/FliteSpeech.h"
+#include "shell/WordBookBinder.h"
 #include "ui/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
 #include "shell/Log.h"
 #include "shell/LevelBinder.h"
+#include "shell/Main.h"
 #include "shell/ToolTipText.h"
 #include "shell/CaretBlink.h"
 #include "shell/MissingDataNotice.h"
 #include "shell/RecorderBinder.h"
+#include "shell/SeekBinder.h"
+#include "shell/ShadowingPanel.h"
+#include "shell/SpeedBinder.h"
 #include "recorder/MediaDevice.h"
 #include "shell/SkinCommands.h"
 #include "shell/TranslationBinder.h"
+#include "shell/WordFollowBinder.h"
 #include "shell/TransportBar.h"
 #include "ui/Command.h"
 #include "speech/SpeechControl.h"
@@ -86,6 +98,9 @@ void Lindora1::bindHandlers()
         c.Label9, c.Frame1, {c.Option1, c.Option2, c.Option3}, c.RichTextBox1, c.Timer3, c.Timer4, c.Timer7,
         c.Timer8, m_services.audio, speech, &m_fields, &m_services.folders, &m_module.TitleLines, m_reading.get(),
         run, m_services.recorderDialogs, &m_readArea});
+    new SpeedBinder(*c.Frame1, m_recorder->device(), this);
+    new SeekBinder(*c.Slider1, m_recorder->device(), this);
+    new ShadowingPanel(m_recorder->device(), m_services.audio, *c.Slider1, this);
     onClick(c.Command1, [this] { m_reading->StartReading(Mode::Once); });
     onClick(c.Command2, [this] { m_reading->StartReading(Mode::Repeat); });
     onClick(c.Command4, [this] { m_reading->StopAll(); });
@@ -105,6 +120,8 @@ void Lindora1::bindHandlers()
         m_reading.get(), mediaCommand, m_services.documentDialogs,
         DocumentCommands::Parts{speech, &m_fields, &m_editArea, &m_RichTextBox2, &m_module.TitleLines, c.Timer4,
                                 c.Timer5, c.Timer6, m_services.folders.textfileDir()}});
+    m_wordFollow = std::make_unique<WordFollowBinder>(speech, *m_reading, m_editArea, m_readArea, c.RichTextBox1,
+                                                      c.cotrol);
 
     // Key presses and mouse releases of the text areas, and the splitter's drag.
     m_c.RichTextBox1->installEventFilter(this);
@@ -115,9 +132,49 @@ void Lindora1::bindHandlers()
     m_c.Image7->installEventFilter(this);
 
     m_skin = new SkinCommands(SkinCommands::Parts{this, c.showAnimation, c.Command9, c.Image1, c.Image3}, m_module,
-                              m_services.folders.programDir, m_services.launcher);
+                              m_services.folders.helpPage(), m_services.launcher);
     new LevelBinder(LevelBinder::buildControls(this), c.RichTextBox1, c.Text6,
                     [this] { return m_dictionary.dataFile(); }, this);
+    bindPractice();
+}
+
+// The word book, dictation and lesson lines made into repeater audio, with
+// the edit area's context menu they share.
+void Lindora1::bindPractice()
+{
+    const Lindora1Controls &c = m_c;
+    auto *menu = new EditAreaMenu(c.RichTextBox1, m_editArea, this);
+    WordBookParts words;
+    words.window = this;
+    words.edit = c.RichTextBox1;
+    words.editArea = &m_editArea;
+    words.pointing = m_pointing.get();
+    words.menu = menu;
+    words.lesson = [this] { return documents().CommonDialog1().FileName; };
+    words.tell = [this](const QString &text) { m_readArea.appendText(text + QStringLiteral("\r\n")); };
+    m_wordBook = new WordBookBinder(std::move(words), this);
+    DictationParts dictation;
+    dictation.window = this;
+    dictation.editArea = &m_editArea;
+    dictation.speech = m_services.TextToSpeech1;
+    dictation.speed = [&c] { return c.HScroll1->value(); };
+    dictation.female = [&c] { return c.Option4->isChecked(); };
+    dictation.wordBook = m_wordBook;
+    dictation.menu = menu;
+    auto *dictate = new DictationBinder(std::move(dictation), this);
+    LineAudioParts lines;
+    lines.window = this;
+    lines.recorderFrame = c.Frame1;
+    lines.editArea = &m_editArea;
+    lines.speech = dynamic_cast<SpeechRenderer *>(m_services.TextToSpeech1);
+    lines.musicDir = m_services.folders.musicDir();
+    lines.speed = dictation.speed;
+    lines.female = dictation.female;
+    lines.addToPlayList = [this](const QString &path) { m_recorder->repeater().AddMadeFile(path); };
+    lines.menu = menu;
+    new LineAudioBinder(std::move(lines), this);
+    bindPracticeButtons(this, [this] { m_wordBook->showWindow(); },
+                        [this, dictate] { dictate->startAt(m_editArea.selStart()); });
 }
 
 void Lindora1::speedChanged(int value)
@@ -287,13 +344,12 @@ void Lindora1::load()
     m_dictionary.setDataFile(m_services.folders.dictionaryFile());
     setWindowTitle(Lindora11::startupCaption());
     // The temporary and data folders.
-    m_fields.Text11 = QDir::cleanPath(QDir::tempPath());
+    m_fields.Text11 = m_services.folders.tempDir();
     m_fields.Text4 = SystemDirectory().value_or(QString());
     QCoreApplication::processEvents();
     m_c.RichTextBox1->setFont(designFont(Arial, 16, false));
-    // Music and Textfile, and the recording template.
+    // Music and Textfile, and this copy's recording file with the template.
     m_services.folders.createWorkFolders();
-    WriteDemoWave(m_fields.Text11 + QStringLiteral("/domo.wav"));
     QCoreApplication::processEvents();
     m_recorder->load();
     m_c.Image3->show();
@@ -319,7 +375,9 @@ void Lindora1::load()
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
     // The player watch and the title rotation work from here on.
     m_recorder->startTicks();
-    tellMissingData(m_dictionary, m_glossary, m_fields, m_services.audio, m_readArea);
+    tellMissingData(m_dictionary, m_glossary, m_fields, m_services.audio, m_readArea,
+                    m_services.folders.layout == ProgramFolders::Layout::Installed);
+    m_wordBook->open(m_fields.Text4.isEmpty() ? std::nullopt : std::optional<QString>(m_fields.Text4));
 }
 
 void Lindora1::ReadUserName()
@@ -335,11 +393,17 @@ void Lindora1::ReadUserName()
 
 void Lindora1::mediaCommand(const QString &command)
 {
-    m_recorder->device().setCommand(command);
+    m_recorder->mediaCommand(command);
 }
 
 void Lindora1::closeEvent(QCloseEvent *event)
 {
+    // An unsaved take is asked about; when the system ends the program, it
+    // stays in its file and the next start offers it.
+    if (!terminateRequested() && !m_recorder->mayClose()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     shutdown();
     emit closed();

@@ -20,7 +20,9 @@
 #include <memory>
 #include <optional>
 
+class DictationBinder;
 class DocumentBinder;
+class EditAreaMenu;
 class DocumentCommands;
 class DocumentDialogs;
 class QAbstractButton;
@@ -35,6 +37,8 @@ class SkinCommands;
 class SpeechControl;
 class DesktopLauncher;
 class TranslationBinder;
+class WordFollowBinder;
+class WordBookBinder;
 
 // What the main window is handed by the program's entry routine: the engines
 // it drives and the places it works in. Tests hand it their own folders.
@@ -107,6 +111,7 @@ protected:
 
 private:
     void bindHandlers();
+    void bindPractice();
     void applyPlaces(const RightAreaPlaces &places);
     void shutdown();
 
@@ -144,7 +149,9 @@ private:
     std::unique_ptr<PointAndTranslate> m_pointing;
     std::unique_ptr<RecorderBinder> m_recorder;
     std::unique_ptr<TranslationBinder> m_translation;
+    std::unique_ptr<WordFollowBinder> m_wordFollow;
     DocumentBinder *m_documents = nullptr; // a child of the window
+    WordBookBinder *m_wordBook = nullptr;  // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     QString m_editCard;     // the word card shown for the edit area's tooltip m_editCardText
     QString m_editCardText;

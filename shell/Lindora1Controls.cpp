@@ -2,6 +2,7 @@
 
 #include "shell/AccessibleActions.h"
 #include "ui/Fonts.h"
+#include "ui/ProgramIcon.h"
 #include "ui/Command.h"
 #include "shell/TransportBar.h"
 
@@ -427,20 +428,5 @@ QIcon drawnIcon(const std::function<void(QPainter &, qreal)> &draw)
 
 QIcon programIcon()
 {
-    return drawnIcon([](QPainter &p, qreal s) {
-        QPainterPath bubble;
-        bubble.addRoundedRect(QRectF(4 * s, 4 * s, 56 * s, 44 * s), 12 * s, 12 * s);
-        bubble.moveTo(16 * s, 46 * s);
-        bubble.lineTo(12 * s, 60 * s);
-        bubble.lineTo(30 * s, 46 * s);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 96, 64));
-        p.drawPath(bubble.simplified());
-        p.setPen(Qt::white);
-        p.setFont(designFont(Arial, 0.1, true));
-        QFont font = p.font();
-        font.setPixelSize(int(34 * s));
-        p.setFont(font);
-        p.drawText(QRectF(4 * s, 4 * s, 56 * s, 44 * s), Qt::AlignCenter, QStringLiteral("L"));
-    });
+    return drawnIcon([](QPainter &p, qreal s) { drawProgramIcon(p, s); });
 }

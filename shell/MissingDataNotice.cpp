@@ -8,13 +8,14 @@
 #include "words/Glossary.h"
 
 void tellMissingData(const EcBridge &dictionary, const Glossary &glossary, const StateFields &fields,
-                     const AudioOutput *audio, TextArea &readArea)
+                     const AudioOutput *audio, TextArea &readArea, bool installed)
 {
     MissingData missing;
     missing.dictionary = !dictionary.isOpen();
     missing.dataFolder = fields.Text4.isEmpty();
     missing.glossary = !glossary.isReadable();
     missing.sound = audio && !audio->hasOutputDevice();
+    missing.installed = installed;
     if (missing.any())
         readArea.setText(missingDataNotice(missing));
 }

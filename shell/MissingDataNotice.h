@@ -12,4 +12,4 @@ struct StateFields;
 // gives way to the first reading or translation. audio may be null (a test's
 // own speech): nothing to ask of it.
 void tellMissingData(const EcBridge &dictionary, const Glossary &glossary, const StateFields &fields,
-                     const AudioOutput *audio, TextArea &readArea);
+                     const AudioOutput *audio, TextArea &readArea, bool installed = false);

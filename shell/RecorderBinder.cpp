@@ -11,7 +11,9 @@
 #include "speech/ReadingEngine.h"
 #include "translation/TranslationRun.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -137,12 +139,37 @@ void RecorderBinder::load()
 
 void RecorderBinder::startTicks()
 {
+    // Takes left by a copy that ended without saving them are offered once
+    // the window is up.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_shutDown)
+            m_repeater->offerLeftTakes();
+    });
     connect(m_timer3, &QTimer::timeout, this, [this] { m_repeater->PlayerTick(); });
     connect(m_timer4, &QTimer::timeout, this, [this] { m_repeater->IconTick(); });
     connect(m_timer8, &QTimer::timeout, this, [this] { m_repeater->LampTick(); });
+    // The title rotation. Timer7 ticks first 70 ms after the start; from
+    // then on it sleeps until the next second in which the caption can
+    // change. Within such a second, whatever else woke the program (a
+    // document opened, a file played, a translation started) is followed up
+    // before the program sleeps again, as a tick every 70 ms would.
+    m_timer7->setTimerType(Qt::PreciseTimer);
     connect(m_timer7, &QTimer::timeout, this, [this] {
-        TitleTick(QTime::currentTime().second(), m_titleLines, static_cast<TitleHost &>(*this));
+        titleTick();
+        m_timer7->start(msToNextTitleChange(QTime::currentTime()));
+        if (m_titleFollowsEvents)
+            return;
+        m_titleFollowsEvents = true;
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (titleChangesIn(QTime::currentTime().second()))
+                titleTick();
+        });
     });
+}
+
+void RecorderBinder::titleTick()
+{
+    TitleTick(QTime::currentTime().second(), m_titleLines, static_cast<TitleHost &>(*this));
 }
 
 void RecorderBinder::shutdown()
@@ -151,6 +178,37 @@ void RecorderBinder::shutdown()
         return;
     m_shutDown = true;
     m_repeater->shutdown();
+}
+
+void RecorderBinder::mediaCommand(const QString &command)
+{
+    m_repeater->endTake();
+    m_device->setCommand(command);
+}
+
+bool RecorderBinder::mayClose()
+{
+    if (!m_repeater->hasUnsavedTake())
+        return true;
+    QMessageBox box(QMessageBox::Question, Lindora11::programTitle(),
+                    QStringLiteral("录音还没有保存。要保存吗？\n\n(The recording has not been saved. Save it?)"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window);
+    box.setObjectName(UnsavedTakeBoxName);
+    box.setAccessibleName(Lindora11::programTitle());
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存(Save)"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存(Discard)"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消(Cancel)"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        // A save dialog cancelled keeps the window open with the take.
+        return m_repeater->saveTake();
+    case QMessageBox::Discard:
+        m_repeater->discardTake();
+        return true;
+    default:
+        return false;
+    }
 }
 
 QIcon RecorderBinder::iconPicture(int picture)
@@ -257,6 +315,9 @@ void RecorderBinder::setSliderMin(int value)
 
 void RecorderBinder::setSliderValue(int value)
 {
+    // The handle the learner holds stays under the pointer.
+    if (m_slider->isSliderDown())
+        return;
     m_slider->setValue(value);
 }
 
@@ -349,6 +410,24 @@ void RecorderBinder::showUnplayable(const QStringList &paths)
     // As the notice of missing data does: in the read area, without a dialog
     // that would hold up a sequence.
     m_readArea->setText(Repeater::unplayableNotice(paths));
+}
+
+void RecorderBinder::showRecordFolderFailure(const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, Lindora11::programTitle(), message, QMessageBox::Ok, m_window);
+    box.setObjectName(QStringLiteral("RecordFolderFailure"));
+    box.exec();
+}
+
+void RecorderBinder::showTakeKept(const QString &path)
+{
+    QMessageBox box(QMessageBox::Information, Lindora11::programTitle(),
+                    QStringLiteral("上次未保存的录音已保存为：\n%1\n\n(The recording left from last time was kept "
+                                   "under this name.)")
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Ok, m_window);
+    box.setObjectName(QStringLiteral("RecordKept"));
+    box.exec();
 }
 
 QString RecorderBinder::caption() const

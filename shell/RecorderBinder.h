@@ -87,11 +87,23 @@ public:
     // The device is closed as the window closes.
     void shutdown();
 
+    // Sends a command to the media device for another control (打开, 保存,
+    // a translation run); a running take is first ended as Stop ends it.
+    void mediaCommand(const QString &command);
+    // The window is about to close: with an unsaved take the learner is asked
+    // to save it, drop it or keep the window open. True when it may close.
+    bool mayClose();
+
+    // The object name of the question about an unsaved take.
+    static inline const QString UnsavedTakeBoxName = QStringLiteral("UnsavedTake");
+
     // The two pictures the window icon alternates between while speech is heard.
     static QIcon iconPicture(int picture);
 
 private:
     void nameControls(const Parts &parts);
+    // One look at the clock by the title rotation.
+    void titleTick();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // RepeaterHost
@@ -123,6 +135,8 @@ private:
     void showSaveFailure(const QString &target, const QString &kept) override;
     void showRecordFailure() override;
     void showUnplayable(const QStringList &paths) override;
+    void showRecordFolderFailure(const QString &message) override;
+    void showTakeKept(const QString &path) override;
 
     // TitleHost
     QString caption() const override;
@@ -153,4 +167,5 @@ private:
     QTimer *m_timer7;
     QTimer *m_timer8;
     bool m_shutDown = false;
+    bool m_titleFollowsEvents = false;
 };

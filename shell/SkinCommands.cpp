@@ -9,11 +9,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-SkinCommands::SkinCommands(const Parts &parts, Lindora11 &module, QString programDir, DesktopLauncher *launcher)
+SkinCommands::SkinCommands(const Parts &parts, Lindora11 &module, QString helpPage, DesktopLauncher *launcher)
     : QObject(parts.window)
     , m_form(parts.window)
     , m_module(module)
-    , m_programDir(std::move(programDir))
+    , m_helpPage(std::move(helpPage))
     , m_ownLauncher(launcher ? nullptr : std::make_unique<DesktopServicesLauncher>())
     , m_launcher(launcher ? launcher : m_ownLauncher.get())
     , m_download(parts.Image3)
@@ -23,7 +23,7 @@ SkinCommands::SkinCommands(const Parts &parts, Lindora11 &module, QString progra
 
     QAbstractButton *help = parts.Command9;
     help->setAccessibleName(help->text());
-    connect(help, &QAbstractButton::clicked, this, [this] { OpenHelpPage(*m_launcher, m_programDir); });
+    connect(help, &QAbstractButton::clicked, this, [this] { OpenHelpPage(*m_launcher, m_helpPage); });
     parts.Image1->setAccessibleName(parts.Image1->toolTip());
     connect(parts.Image1, &ClickableLabel::clicked, this, [this] { StartVolumeControl(*m_launcher); });
     const QString hint = QStringLiteral("双击浏览最新版本：") + DownloadPageAddress().toString();

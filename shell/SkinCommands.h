@@ -32,7 +32,7 @@ public:
     };
 
     // launcher: not owned; null for the desktop's own.
-    SkinCommands(const Parts &parts, Lindora11 &module, QString programDir, DesktopLauncher *launcher);
+    SkinCommands(const Parts &parts, Lindora11 &module, QString helpPage, DesktopLauncher *launcher);
     ~SkinCommands() override;
 
     // Shows the character window, loading it when it is not loaded; an open
@@ -49,7 +49,7 @@ protected:
 private:
     QWidget *m_form;
     Lindora11 &m_module;
-    QString m_programDir;
+    QString m_helpPage;
     std::unique_ptr<DesktopLauncher> m_ownLauncher;
     DesktopLauncher *m_launcher;
     QWidget *m_download = nullptr;

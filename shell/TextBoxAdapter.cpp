@@ -1,6 +1,9 @@
 #include "shell/TextBoxAdapter.h"
 
+#include "shell/WordMarkOverlay.h"
+
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -8,18 +11,38 @@
 #include <algorithm>
 
 namespace {
+// Marks the word tint among the box's extra selections, so that others stay.
+constexpr int WordMarkProperty = QTextFormat::UserProperty + 1;
+
 // Qt's own text for a stretch: paragraph separators become CR LF.
 QString qtToCrLf(const QString &s)
 {
     return ::toCrLf(s);
 }
 
-// Text handed to Qt: every line break becomes a single LF.
+// Text handed to Qt: every line break becomes a single LF, in one pass.
+// Text without a CR is handed on as it is, without a copy.
 QString crLfToQt(const QString &s)
 {
-    QString out = s;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(u'\r', u'\n');
+    const qsizetype firstCr = s.indexOf(u'\r');
+    if (firstCr < 0)
+        return s;
+    QString out(s.size(), Qt::Uninitialized);
+    const QChar *in = s.constData();
+    QChar *to = out.data();
+    std::copy(in, in + firstCr, to);
+    qsizetype written = firstCr;
+    const qsizetype n = s.size();
+    for (qsizetype i = firstCr; i < n; ++i) {
+        if (in[i] == u'\r') {
+            to[written++] = u'\n';
+            if (i + 1 < n && in[i + 1] == u'\n')
+                ++i;
+        } else {
+            to[written++] = in[i];
+        }
+    }
+    out.truncate(written);
     return out;
 }
 } // namespace
@@ -153,6 +176,30 @@ qint64 TextBoxAdapter::charFromPoint(QPoint pixel) const
             --position;
     }
     return toCrLf(position);
+}
+
+void TextBoxAdapter::setWordMark(qint64 start, qint64 length)
+{
+    QList<QTextEdit::ExtraSelection> selections = m_box->extraSelections();
+    selections.removeIf([](const QTextEdit::ExtraSelection &s) { return s.format.hasProperty(WordMarkProperty); });
+    if (length > 0 && start >= 0 && start < this->length()) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(m_box->document());
+        mark.cursor.setPosition(fromCrLf(start));
+        mark.cursor.setPosition(fromCrLf(start + length), QTextCursor::KeepAnchor);
+        // A warm tint behind the letters: the line's selection colours stay
+        // readable around it.
+        mark.format.setBackground(QColor(0xff, 0xd8, 0x4d));
+        mark.format.setForeground(QColor(Qt::black));
+        mark.format.setProperty(WordMarkProperty, true);
+        selections.append(mark);
+        if (!m_overlay)
+            m_overlay = new WordMarkOverlay(m_box);
+        m_overlay->setMark(mark.cursor);
+    } else if (m_overlay) {
+        m_overlay->setMark(QTextCursor());
+    }
+    m_box->setExtraSelections(selections);
 }
 
 void restoreTextBox(QPlainTextEdit *box)

@@ -2,8 +2,11 @@
 
 #include "base/TextArea.h"
 
+#include <QPointer>
+
 class QPlainTextEdit;
 class QTextBlock;
+class WordMarkOverlay;
 
 // Shows and enables a text box again, as a reading and a translation run leave
 // the edit area when they end.
@@ -31,6 +34,7 @@ public:
     QString lineAt(qint64 position, qint64 *lineStart) const override;
     void appendText(const QString &text) override;
     qint64 charFromPoint(QPoint pixel) const override;
+    void setWordMark(qint64 start, qint64 length) override;
 
     // Conversions between the two kinds of position.
     qint64 toCrLf(int qtPosition) const;
@@ -42,4 +46,5 @@ private:
     QTextBlock blockAtCrLf(qint64 crlfPosition) const;
 
     QPlainTextEdit *m_box;
+    QPointer<WordMarkOverlay> m_overlay; // made at the first word tint; a child of the box
 };

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextCursor>
 #include <QTimer>
 
 TranslationBinder::TranslationBinder(Parts parts)
@@ -82,4 +83,19 @@ void TranslationBinder::mediaCommand(const QString &command)
 void TranslationBinder::stopReading()
 {
     m_reading.StopWalk();
+}
+
+void TranslationBinder::makeClearingUndoable(const QString &learnerText)
+{
+    // The learner's text goes back in as the start of the history, and the
+    // run's output replaces it in one edit: Ctrl+Z undoes the whole run.
+    const QString output = m_edit->toPlainText();
+    QString learner = learnerText;
+    learner.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    learner.replace(u'\r', u'\n');
+    m_edit->setPlainText(learner); // which starts the history afresh
+    QTextCursor cursor(m_edit->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(output);
+    m_edit->setTextCursor(cursor);
 }

@@ -60,6 +60,7 @@ private:
     void letEventsRun() override;
     void mediaCommand(const QString &command) override;
     void stopReading() override;
+    void makeClearingUndoable(const QString &learnerText) override;
 
     QWidget *m_window;
     QPlainTextEdit *m_edit;

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
 
     Lindora11 module;
     Lindora1Services services;
-    services.folders.programDir = QApplication::applicationDirPath();
+    services.folders = ProgramFolders::locate(QApplication::applicationDirPath());
     services.TextToSpeech1 = &speech;
     services.audio = &audio;
 

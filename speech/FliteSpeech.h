@@ -1,16 +1,21 @@
 #pragma once
 
 #include "speech/SpeechControl.h"
+#include "speech/SpeechRenderer.h"
 
 #include <QByteArray>
+#include <QPair>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class AudioOutput;
+class QTimer;
 
 // The speech control on Flite: speaker 1 is the female voice "slt", speaker 2
 // the male voice "rms". Speed 150 is the voices' natural rate; the length of
@@ -21,7 +26,11 @@ class AudioOutput;
 // each piece of sound to the audio output as soon as Flite produces it, so a
 // long line starts sounding before it is fully synthesized and a stop takes
 // effect within one piece. The audio output is not owned.
-class FliteSpeech : public SpeechControl
+//
+// A rendering (render()) is queued like speech and runs between speech jobs
+// with the voice it names, into samples, never to the sound output; a stop
+// does not cancel it (its own cancel flag does).
+class FliteSpeech : public SpeechControl, public SpeechRenderer
 {
 public:
     explicit FliteSpeech(AudioOutput *output);
@@ -33,6 +42,8 @@ public:
     void SetSpeed(qint32 wordsPerMinute) override;
     void SetParameter56(qint16 value) override;
     void SetSpeaker(qint32 speaker) override;
+    void setWordListener(WordListener listener) override;
+    void render(RenderRequest request) override;
 
     qint32 speed() const { return m_speed; }
     qint32 speaker() const { return m_speaker; }
@@ -44,6 +55,29 @@ public:
     // The text cut into sentences of bounded length, so that each can be
     // synthesized and cancelled on its own.
     static QList<QByteArray> sentences(const QByteArray &ascii, qsizetype maxLength = 400);
+    // The same sentences, each with the position of its first character in
+    // the text.
+    static QList<QPair<qsizetype, QByteArray>> sentencePieces(const QByteArray &ascii, qsizetype maxLength = 400);
+
+    // Where a word of the text is heard: device samples (in the speech's own
+    // rate, counted as AudioOutput::samplesPlayed() counts them) and its
+    // place in the text given to Speak(). A token that Flite says as several
+    // words ("$45.50", "3:45") is one mark from its first word's start to its
+    // last word's end.
+    struct WordMark
+    {
+        std::uint64_t sampleStart;
+        std::uint64_t sampleEnd;
+        qint64 textStart;
+        qint64 textLength;
+        std::uint64_t generation;
+    };
+    // The words of one sentence as the voice plans them, with samples counted
+    // from the sentence's first. Synthesizes on the calling thread: for tools
+    // and tests, never while a FliteSpeech speaks.
+    static std::vector<WordMark> plannedWords(const QByteArray &sentence, int speaker, float durationStretch);
+    // Called on the synthesis thread with the marks of one sentence.
+    void addWordMarks(std::vector<WordMark> marks);
 
 private:
     struct Job
@@ -52,10 +86,13 @@ private:
         float durationStretch;
         int speaker;
         std::uint64_t generation;
+        std::shared_ptr<RenderRequest> rendering; // set: render, not speak
     };
 
     void run();
+    void followWords(); // a tick of the word timer
     void synthesize(const Job &job);
+    static void renderWith(void *voice, float gain, RenderRequest &request);
 
     AudioOutput *m_output;
     qint32 m_speed = 150;
@@ -69,4 +106,13 @@ private:
     bool m_quit = false;
     std::atomic<std::uint64_t> m_generation{0};
     std::thread m_worker;
+
+    // Word reports: marks queued by the synthesis thread, checked against the
+    // device's progress by a timer that runs only while speech is heard.
+    WordListener m_wordListener;
+    std::unique_ptr<QTimer> m_wordTimer;
+    std::mutex m_marksMutex;
+    std::deque<WordMark> m_marks;
+    qint64 m_heardStart = 0;
+    qint64 m_heardLength = 0;
 };

@@ -2,5 +2,5 @@
 
 #include <QLoggingCategory>
 
-// The speech control and the reading.
+// The speech control, the reading and lines made into audio.
 Q_DECLARE_LOGGING_CATEGORY(lcSpeech)

@@ -4,6 +4,7 @@
 #include "base/StateFields.h"
 #include "base/TextArea.h"
 #include "speech/SpeechControl.h"
+#include "speech/WordFollower.h"
 
 #include <QTimer>
 
@@ -22,13 +23,20 @@ ReadingEngine::ReadingEngine(StateFields &fields, TextArea &editArea, TextArea &
 
 QString ReadingEngine::SpeakableText(const QString &s)
 {
+    return SpeakableText(s, nullptr);
+}
+
+QString ReadingEngine::SpeakableText(const QString &s, QList<qsizetype> *origin)
+{
     QString out;
     out.reserve(s.size());
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
         if (u == 0 || CodePage936::isDoubleByte(u))
             continue;
-        out += u == u'[' ? QChar(u'(') : u == u']' ? QChar(u')') : c;
+        out += u == u'[' ? QChar(u'(') : u == u']' ? QChar(u')') : s[i];
+        if (origin)
+            origin->append(i);
     }
     return out;
 }
@@ -89,6 +97,8 @@ void ReadingEngine::ReadStep(Mode mode)
         if (m_speech) {
             m_speech->SetSpeaker(m_host.femaleSelected() ? 1 : 2);
             m_speech->Speak(SpeakableText(unit));
+            if (m_follower)
+                m_follower->unitSpoken(position, unit);
         }
     }
     const qint64 next = position + unit.size();
@@ -117,6 +127,8 @@ void ReadingEngine::endPass(Mode mode)
 
 void ReadingEngine::StopWalk()
 {
+    if (m_follower)
+        m_follower->clear();
     m_timer5->stop();
     m_timer6->stop();
 }
@@ -142,6 +154,10 @@ void ReadingEngine::StopAll()
 
 void ReadingEngine::ClearAreas()
 {
+    if (m_follower)
+        m_follower->clear();
+    // A translation run would go on writing into the cleared area.
+    m_host.stopTranslation();
     m_timer5->stop();
     m_timer6->stop();
     if (m_speech)

@@ -6,6 +6,7 @@
 class QTimer;
 class SpeechControl;
 class TextArea;
+class WordFollower;
 struct StateFields;
 
 // What the reading engine needs from the window around it: the reading
@@ -61,6 +62,12 @@ public:
     // 936 writes with two bytes (Chinese characters, full-width marks) and NUL
     // are dropped; square brackets become round ones.
     static QString SpeakableText(const QString &s);
+    // The same, and for each character of the result its place in s.
+    static QString SpeakableText(const QString &s, QList<qsizetype> *origin);
+
+    // Told of each unit handed to the speech control, and of the end of the
+    // walk; not owned, may be null.
+    void setWordFollower(WordFollower *follower) { m_follower = follower; }
 
     static inline const QString FailureSuffix = QStringLiteral("或段落字符太多不能读");
 
@@ -74,4 +81,5 @@ private:
     QTimer *m_timer5;
     QTimer *m_timer6;
     ReadingHost &m_host;
+    WordFollower *m_follower = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The speech control as the program drives it. All calls come from the
 // user-interface thread and return at once; speaking goes on in the
 // background.
@@ -23,6 +25,14 @@ public:
     virtual void SetParameter56(qint16 value) = 0;
     // 1 the female speaker, 2 the male speaker, for later speech.
     virtual void SetSpeaker(qint32 speaker) = 0;
+
+    // Told which word is being heard: its start and length in the text given
+    // to Speak(), as each word's first sample reaches the sound device, and a
+    // length of 0 once no word is heard any more (the speech ended or was
+    // stopped). Called on the user-interface thread; an empty listener stops
+    // the reports. A control that cannot tell reports nothing.
+    using WordListener = std::function<void(qint64 start, qint64 length)>;
+    virtual void setWordListener(WordListener listener) { Q_UNUSED(listener) }
 
     // Why the last call was refused (the engine is missing or broken); empty
     // when it was carried out.

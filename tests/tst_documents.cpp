@@ -90,6 +90,10 @@ private slots:
         QTest::newRow("ends in a dot") << QStringLiteral("/t/notes.") << 1 << QStringLiteral("/t/notes..txt");
         QTest::newRow("Chinese name") << QStringLiteral("/t/第一课.课文") << 2 << QStringLiteral("/t/第一课.课文.wri");
         QTest::newRow("Chinese extension of three") << QStringLiteral("/t/第一课.课文本") << 1 << QStringLiteral("/t/第一课.txt");
+        // Only the file name counts, never a folder's.
+        QTest::newRow("folder v1.0, name without a dot") << QStringLiteral("/t/v1.0/a") << 1 << QStringLiteral("/t/v1.0/a.txt");
+        QTest::newRow("folder with a dot and three") << QStringLiteral("/t/Unit.One/lesson") << 3
+                                                     << QStringLiteral("/t/Unit.One/lesson.rtf");
     }
 
     void extensionRule()
@@ -325,6 +329,14 @@ private slots:
         QTest::newRow("code page 936") << QByteArray("\xc4\xe3\xba\xc3 ok") << QStringLiteral("你好 ok");
         QTest::newRow("GB18030 four-byte character") << QByteArray("\xc4\xe3\x81\x30\x89\x38") << QStringLiteral("你ß");
         QTest::newRow("old end-of-file mark") << QByteArray("end\x1a") << QStringLiteral("end");
+        // A UTF-8 lesson cut off inside its last character (a partial
+        // download) is still UTF-8; the cut character reads as a mark.
+        QTest::newRow("UTF-8 cut in a three-byte character") << QByteArray("\xe4\xbd\xa0\xe5\xa5")
+                                                            << QStringLiteral("你\uFFFD");
+        QTest::newRow("UTF-8 cut after a lead byte") << QByteArray("ok \xe4\xbd\xa0\xe5")
+                                                    << QStringLiteral("ok 你\uFFFD");
+        QTest::newRow("UTF-8 cut in a four-byte character") << QByteArray("Hi \xe4\xbd\xa0\xf0\x9f\x98")
+                                                           << QStringLiteral("Hi 你\uFFFD");
         QTest::newRow("empty") << QByteArray() << QString();
         QTest::newRow("UTF-16 without a mark, little end first")
             << utf16("Lesson 1\r\nGood morning!", QStringConverter::Utf16LE) << QStringLiteral("Lesson 1\r\nGood morning!");

@@ -252,6 +252,75 @@ private slots:
         QCOMPARE(lookup(g, "apple"), QStringLiteral("苹果；"));
     }
 
+    // The letter files' keys are kept after the first lookup; letter files
+    // written again, by a split here or by another copy of the program, are
+    // read again.
+    void rebuilt_letter_files_are_read_again_data()
+    {
+        QTest::addColumn<bool>("splitHere");
+        QTest::newRow("split again by the same glossary") << true;
+        QTest::newRow("split again by another program") << false;
+    }
+    void rebuilt_letter_files_are_read_again()
+    {
+        QFETCH(bool, splitHere);
+        QTemporaryDir dir;
+        writeMaster(dir.path(), exampleMaster());
+        Glossary g(dir.path());
+        QuietSplitProgress progress;
+        g.SplitGlossary(progress);
+        QCOMPARE(lookup(g, "zoo"), QStringLiteral("动物园"));
+        QCOMPARE(lookup(g, "good"), QStringLiteral("好，"));
+
+        // A split cut short is done again from scratch with the new master.
+        writeMaster(dir.path(), gbk(QStringLiteral("\"zoo\",\"动物园；园子\"\r\n\"zebra\",\"斑马\"\r\n")));
+        QVERIFY(QFile(g.splitMarkerPath()).open(QIODevice::WriteOnly));
+        if (splitHere) {
+            g.SplitGlossary(progress);
+        } else {
+            Glossary other(dir.path());
+            other.SplitGlossary(progress);
+        }
+        QCOMPARE(lookup(g, "zoo"), QStringLiteral("动物园；"));
+        QCOMPARE(lookup(g, "zebra"), QStringLiteral("斑马"));
+        QCOMPARE(lookup(g, "good"), QStringLiteral("good"));
+
+        // A letter file that disappears is no longer answered from memory.
+        QVERIFY(QFile::remove(dir.filePath("tarnel/Z.dat")));
+        QCOMPARE(lookup(g, "zoo"), QStringLiteral("zoo"));
+    }
+
+    // Only the first record of a key counts, whether it is written with a
+    // full stop or not, and keys are matched by their length in the file.
+    void first_match_in_file_order_data()
+    {
+        QTest::addColumn<QByteArray>("master");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("meaning");
+        QTest::newRow("abbreviation before the plain key")
+            << gbk(QStringLiteral("\"etc.\",\"等等\"\r\n\"etc\",\"其他\"\r\n")) << "etc" << "等等";
+        QTest::newRow("plain key before the abbreviation")
+            << gbk(QStringLiteral("\"etc\",\"其他\"\r\n\"etc.\",\"等等\"\r\n")) << "etc" << "其他";
+        QTest::newRow("same key twice")
+            << gbk(QStringLiteral("\"kite\",\"风筝\"\r\n\"kite\",\"鸢\"\r\n")) << "KITE" << "风筝";
+        QTest::newRow("key with a Chinese letter")
+            << gbk(QStringLiteral("\"k歌\",\"唱歌\"\r\n")) << "K歌" << "唱歌";
+    }
+    void first_match_in_file_order()
+    {
+        QFETCH(QByteArray, master);
+        QFETCH(QString, word);
+        QFETCH(QString, meaning);
+        QTemporaryDir dir;
+        writeMaster(dir.path(), master);
+        Glossary g(dir.path());
+        QuietSplitProgress progress;
+        g.SplitGlossary(progress);
+        // Asked twice: from the file, then from what was kept of it.
+        QCOMPARE(lookup(g, word), meaning);
+        QCOMPARE(lookup(g, word), meaning);
+    }
+
     void awkward_masters_data()
     {
         QTest::addColumn<QByteArray>("master");

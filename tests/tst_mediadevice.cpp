@@ -170,6 +170,74 @@ private slots:
                  qPrintable(QStringLiteral("%1 of %2 frames").arg(spanFrames).arg(expectedFrames)));
     }
 
+    // Slower and faster at the same pitch, for every kind of file: the sound
+    // lasts the file's length over the speed, and the position ends at the
+    // file's own length.
+    void playsAtAnotherSpeed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("lengthMs");
+        QTest::addColumn<double>("speed");
+        for (const double speed : {0.75, 1.5}) {
+            QTest::addRow("wav %.2fx", speed) << m_long << qint64(3000) << speed;
+            QTest::addRow("mp3 %.2fx", speed) << data("tone-0.5s.mp3") << qint64(500) << speed;
+            QTest::addRow("mid %.2fx", speed) << data("one-note.mid") << qint64(500) << speed;
+        }
+    }
+
+    void playsAtAnotherSpeed()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, lengthMs);
+        QFETCH(double, speed);
+        const QString out = freshOutput();
+        {
+            AudioOutput audio;
+            MediaDevice device(&audio);
+            device.setSpeed(speed);
+            QVERIFY(openFile(device, file));
+            QVERIFY(device.setCommand(QStringLiteral("Play")));
+            QTRY_COMPARE_WITH_TIMEOUT(device.mode(), MediaDevice::ModeStopped, 10000);
+            QVERIFY2(std::abs(device.position() - lengthMs) <= 2, qPrintable(QString::number(device.position())));
+        }
+        const SoundFile heard = SoundFile::read(out);
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < heard.samples.size(); ++i) {
+            if (std::abs(int(heard.samples[i])) > 300) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        QVERIFY(first >= 0);
+        const double spanMs = double(last - first) / AudioOutput::DeviceChannels * 1000 / AudioOutput::DeviceRate;
+        const double expected = double(lengthMs) / speed;
+        // A MIDI note's sound ends with its release, a little before the file.
+        QVERIFY2(spanMs <= expected * 1.02 && spanMs >= expected * (file.endsWith(u"mid") ? 0.8 : 0.98),
+                 qPrintable(QStringLiteral("%1 ms for %2").arg(spanMs).arg(expected)));
+    }
+
+    // Seeking while stopped and while playing: the file goes on from there.
+    void seeksToAPosition()
+    {
+        freshOutput();
+        AudioOutput audio;
+        MediaDevice device(&audio);
+        QVERIFY(!device.seek(100)); // nothing open
+        QVERIFY(openFile(device, m_long));
+        QVERIFY(device.seek(2000));
+        QCOMPARE(device.position(), 2000);
+        QCOMPARE(device.mode(), MediaDevice::ModeStopped);
+        QVERIFY(device.setCommand(QStringLiteral("Play")));
+        QTRY_VERIFY(device.position() > 2100);
+        QVERIFY(device.seek(500));
+        QCOMPARE(device.mode(), MediaDevice::ModePlaying);
+        QVERIFY(device.position() < 700);
+        QVERIFY(device.seek(99999)); // kept within the file
+        QTRY_COMPARE_WITH_TIMEOUT(device.mode(), MediaDevice::ModeStopped, 5000);
+        QCOMPARE(device.position(), device.length());
+    }
+
     void badFilesLeaveNoDevice_data()
     {
         QTest::addColumn<QString>("file");

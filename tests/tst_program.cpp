@@ -1,4 +1,5 @@
 #include "SoundFile.h"
+#include "recorder/RecordingSlot.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,7 +30,13 @@ class TestProgram : public QObject
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(LINDORA_BINARY), {});
         return program.waitForStarted(10000)
-            && QTest::qWaitFor([&] { return QFileInfo(root.filePath("tmp/domo.wav")).size() == 59144; }, 20000);
+            && QTest::qWaitFor([&] { return QFileInfo(ownWave(root)).size() == 59144; }, 20000);
+    }
+
+    // The recording file of the first copy started with root's temporary folder.
+    static QString ownWave(const QTemporaryDir &root)
+    {
+        return RecordingSlot::privateFolder(root.filePath("tmp")) + "/1/domo.wav";
     }
 
     // Asks the program to end, as the desktop does at logout.
@@ -59,7 +66,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(SoundFile::read(soundFile).loud() > 1000, 20000);
         terminate(program);
         QVERIFY(QFile::exists(root.filePath("tmp/not-ours.tmp")));
-        QVERIFY(QFile::exists(root.filePath("tmp/domo.wav")));
+        // A normal end with nothing recorded leaves no recording file behind.
+        QVERIFY(!QFile::exists(ownWave(root)));
     }
 
     // With HOME naming a folder that does not exist, the program runs without

@@ -106,6 +106,83 @@ private slots:
         QCOMPARE(window.shown, QStringLiteral("zero 录音/音乐：b.wav"));
     }
 
+    void next_title_change_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("start of second 0: next is 3") << QTime(10, 0, 0) << 3000;
+        QTest::newRow("inside second 1") << QTime(10, 0, 1, 250) << 1750;
+        QTest::newRow("last moment before 3") << QTime(10, 0, 2, 999) << 1;
+        QTest::newRow("start of second 3: next is 6") << QTime(10, 0, 3) << 3000;
+        QTest::newRow("inside second 6: next is 8") << QTime(10, 0, 46, 500) << 1500;
+        QTest::newRow("second 8: next is the round's 0") << QTime(10, 0, 58) << 2000;
+        QTest::newRow("second 59: into the next minute") << QTime(10, 0, 59, 900) << 100;
+        QTest::newRow("midnight comes as second 0") << QTime(23, 59, 59, 1) << 999;
+    }
+    void next_title_change()
+    {
+        QFETCH(QTime, now);
+        QFETCH(int, ms);
+        QCOMPARE(msToNextTitleChange(now), ms);
+    }
+
+    // The title timer sleeps until the next second that can change anything;
+    // over a minute of the clock it writes the same captions, in the same
+    // seconds, as a tick every 70 ms did, and shows and hides the edit area
+    // of a running translation in the same seconds.
+    void aimed_ticks_change_the_title_in_the_same_seconds_data()
+    {
+        QTest::addColumn<int>("startMs");
+        QTest::newRow("start on a whole second") << 0;
+        QTest::newRow("start mid-second") << 437;
+        QTest::newRow("start just before a change") << 2995;
+        QTest::newRow("start in second 9") << 9020;
+    }
+    void aimed_ticks_change_the_title_in_the_same_seconds()
+    {
+        QFETCH(int, startMs);
+        struct Change
+        {
+            int second;
+            QString caption;
+            bool editVisible;
+            bool operator==(const Change &) const = default;
+        };
+        // A translation runs all along; at ms 20,500 a new media file opens
+        // (in second 0 of a round, where the caption shows it).
+        auto run = [&](auto nextTick) {
+            TitleWindow window;
+            window.running = true;
+            window.file = QStringLiteral("a.wav");
+            QList<Change> changes;
+            const QTime base(10, 0, 0);
+            for (int t = startMs + 70; t < startMs + 60000; t = nextTick(t)) {
+                const QTime now = base.addMSecs(t);
+                if (t >= 20500)
+                    window.file = QStringLiteral("b.wav");
+                const QString before = window.shown;
+                const bool editBefore = window.editVisible;
+                TitleTick(now.second(), Lines, window);
+                if (window.shown != before || window.editVisible != editBefore)
+                    changes.append({t / 1000, window.shown, window.editVisible});
+            }
+            return changes;
+        };
+        const QList<Change> polled = run([](int t) { return t + 70; });
+        // The media file changes mid-second: the window follows it up when
+        // it handles the event, here at 20,500 ms.
+        const QList<Change> aimed = run([](int t) {
+            const int next = t + msToNextTitleChange(QTime(10, 0, 0).addMSecs(t));
+            return t < 20500 && next > 20500 ? 20500 : next;
+        });
+        QVERIFY(polled.size() > 20);
+        QCOMPARE(aimed.size(), polled.size());
+        for (qsizetype i = 0; i < polled.size(); ++i)
+            QVERIFY2(aimed[i] == polled[i], qPrintable(QStringLiteral("%1: second %2 against %3, %4 against %5")
+                                                           .arg(i).arg(aimed[i].second).arg(polled[i].second)
+                                                           .arg(aimed[i].caption, polled[i].caption)));
+    }
+
     void recording_names_data()
     {
         QTest::addColumn<QString>("typed");

@@ -4,6 +4,9 @@
 #include "shell/Form1.h"
 #include "shell/Lindora1.h"
 #include "shell/Main.h"
+#include "shell/RecorderBinder.h"
+#include "recorder/RecordingSlot.h"
+#include "recorder/Repeater.h"
 #include "audio/AudioOutput.h"
 #include "words/DictionaryBuilder.h"
 #include "WindowServices.h"
@@ -76,7 +79,10 @@ private slots:
         for (int n : {4, 5, 6, 8, 9})
             QVERIFY2(!window->timer(n)->isActive(), qPrintable(QString::number(n)));
 
-        const QByteArray wave = readFile(m_temp + "/domo.wav");
+        // The recording template, in this copy's own private folder.
+        const QString own = window->recorder().repeater().templatePath();
+        QVERIFY2(own.startsWith(RecordingSlot::privateFolder(m_temp) + "/"), qPrintable(own));
+        const QByteArray wave = readFile(own);
         QCOMPARE(wave.size(), 59144);
         QCOMPARE(wave, demoWaveBytes());
         window->close();
@@ -111,10 +117,10 @@ private slots:
         QCOMPARE(w.right(2), QByteArray(2, '\0'));
     }
 
-    void later_start_keeps_folders_and_rewrites_template()
+    void later_start_keeps_folders_and_what_is_not_its_own()
     {
-        // Something of the learner's in the folders, and a template that a
-        // recording made longer and then damaged at its start.
+        // Something of the learner's in the folders, and a recording file of
+        // the shared name in the temporary folder, which is not this copy's.
         QFile mine(m_program + "/Music/mine.wav");
         QVERIFY(mine.open(QIODevice::WriteOnly));
         mine.write("keep me");
@@ -126,10 +132,8 @@ private slots:
 
         auto window = Main(m_module, services());
         QCOMPARE(readFile(m_program + "/Music/mine.wav"), QByteArray("keep me"));
-        const QByteArray after = readFile(m_temp + "/domo.wav");
-        QCOMPARE(after.size(), 80000);          // not shortened
-        QCOMPARE(after.left(59144), demoWaveBytes());
-        QCOMPARE(after.mid(59144), QByteArray(80000 - 59144, 'x'));
+        QCOMPARE(readFile(m_temp + "/domo.wav"), QByteArray(80000, 'x'));
+        QCOMPARE(readFile(window->recorder().repeater().templatePath()), demoWaveBytes());
         window->close();
     }
 
@@ -189,10 +193,11 @@ private slots:
         QFile foreign(m_temp + "/someone-else.tmp");
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.close();
-        QString own;
+        QString own, wave;
         {
             auto window = Main(m_module, services());
             own = window->ownTempFiles().create(window->fields().Text11);
+            wave = window->recorder().repeater().templatePath();
             QVERIFY(!own.isEmpty());
             QVERIFY(own.endsWith(".tmp"));
             QVERIFY(QFile::exists(own));
@@ -200,7 +205,9 @@ private slots:
         }
         QVERIFY(!QFile::exists(own));
         QVERIFY(QFile::exists(m_temp + "/someone-else.tmp"));
-        QVERIFY(QFile::exists(m_temp + "/domo.wav"));
+        // Nothing was recorded: this copy's recording folder goes too.
+        QVERIFY(!wave.isEmpty());
+        QVERIFY(!QFile::exists(wave));
     }
 
     void controls_at_design_places()
@@ -411,6 +418,63 @@ private slots:
             // How to restore the data files: the set-up, run again.
             const bool data = told.contains("dictionary missing") || told.contains("glossary unreadable");
             QCOMPARE(readArea.contains(QStringLiteral("bash setup.sh run")), data);
+        }
+    }
+
+    // An installed program: nothing beside it, its data in ../share/lindora.
+    // The learner's Music and Textfile are made in the per-user data folder,
+    // nothing is written below the prefix; without a home the learner is told
+    // once that recordings and documents have no folder, and it keeps running.
+    void installed_layout_data()
+    {
+        QTest::addColumn<bool>("dataHome");
+        QTest::newRow("data home") << true;
+        QTest::newRow("no usable home") << false;
+    }
+    void installed_layout()
+    {
+        QFETCH(bool, dataHome);
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath("usr/bin")));
+        QVERIFY(QDir().mkpath(root.filePath("usr/share/lindora")));
+        QCOMPARE(buildDictionary(LINDORA_TEST_DATA "/ecdict-mini.csv", root.filePath("usr/share/lindora/ecb.dat")),
+                 qint64(5));
+        {
+            QFile master(root.filePath("usr/share/lindora/tarnel.dat"));
+            QVERIFY(master.open(QIODevice::WriteOnly));
+            master.write(CodePage936::encode(QStringLiteral("\"boat\",\"船；舟\"\r\n")));
+        }
+        const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+        qunsetenv("HOME");
+        if (dataHome)
+            qputenv("XDG_DATA_HOME", root.filePath("data").toLocal8Bit());
+        else
+            qunsetenv("XDG_DATA_HOME");
+        Lindora1Services s = services();
+        s.folders = ProgramFolders::locate(root.filePath("usr/bin"));
+        auto window = Main(m_module, s);
+        const QString notice = window->readArea().text();
+        window->glossary().GlossaryWord = QStringLiteral("boat");
+        window->glossary().c2e();
+        const QString meaning = window->glossary().GlossaryMeaning;
+        window->close();
+        window.reset();
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldData);
+
+        QCOMPARE(s.folders.layout, ProgramFolders::Layout::Installed);
+        QCOMPARE(QDir(root.filePath("usr/bin")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QCOMPARE(QDir(root.filePath("usr/share/lindora")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 (QStringList{"ecb.dat", "tarnel.dat"}));
+        if (dataHome) {
+            QVERIFY(QFileInfo(root.filePath("data/Lindora/Music")).isDir());
+            QVERIFY(QFileInfo(root.filePath("data/Lindora/Textfile")).isDir());
+            QVERIFY2(meaning.startsWith(QStringLiteral("船")), qPrintable(meaning));
+            QCOMPARE(notice, QString());
+        } else {
+            QVERIFY2(notice.contains(QStringLiteral("录音和文档没有默认文件夹")), qPrintable(notice));
+            QCOMPARE(notice.count(QStringLiteral("提示")), 1);
+            QVERIFY(!QFileInfo::exists(root.filePath("data")));
         }
     }
 

@@ -32,6 +32,13 @@ private slots:
         QTest::newRow("lone CR") << "ab\rcd" << "ab\r\ncd";
         QTest::newRow("blank lines") << "\n\n" << "\r\n\r\n";
         QTest::newRow("Chinese") << "你好\nworld" << "你好\r\nworld";
+        // Breaks of every kind after lines already ended by CR LF.
+        QTest::newRow("CR LF, then LF") << "ab\r\ncd\nef" << "ab\r\ncd\r\nef";
+        QTest::newRow("CR LF, then a CR at the end") << "ab\r\ncd\r" << "ab\r\ncd\r\n";
+        QTest::newRow("CR, then CR LF") << "ab\r\r\ncd" << "ab\r\n\r\ncd";
+        QTest::newRow("LF CR") << "ab\n\rcd" << "ab\r\n\r\ncd";
+        QTest::newRow("paragraph separator") << QString("ab\r\ncd") + QChar::ParagraphSeparator + "e"
+                                              << "ab\r\ncd\r\ne";
     }
     void text_and_length()
     {

@@ -31,6 +31,13 @@ public:
 
     bool ShowOpen(CommonDialog &dialog) override { return reply(dialog); }
     bool ShowSave(CommonDialog &dialog) override { return reply(dialog); }
+    bool replaceAnswer = false;
+    QStringList replaceAsked; // the files the learner was asked about replacing
+    bool ConfirmReplace(QWidget *, const QString &path) override
+    {
+        replaceAsked << path;
+        return replaceAnswer;
+    }
     bool ShowFont(QWidget *, const FontDialogRequest &request, FontChoice &font) override
     {
         fontsSeen << request;
@@ -282,6 +289,42 @@ private slots:
         m_dialogs.answer.accept = false;
         click("Command5");
         QCOMPARE(m_dialogs.seen.value(1).FileName, QDir(textfile()).filePath(QStringLiteral("notes.rtf")));
+    }
+
+    // The extension rule may land on another file than the one the dialog
+    // confirmed: that file is replaced only when the learner agrees.
+    void rewrittenNameAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("another file, learner says no") << "lesson.rtf" << false << true;
+        QTest::newRow("another file, learner says yes") << "lesson.rtf" << true << true;
+        QTest::newRow("the confirmed file itself") << "lesson.txt" << false << false;
+    }
+
+    void rewrittenNameAsksBeforeReplacing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, agree);
+        QFETCH(bool, asked);
+        QFile::remove(QDir(textfile()).filePath(QStringLiteral("lesson.rtf")));
+        const QString other = write(QStringLiteral("lesson.txt"), "another lesson");
+        QVERIFY(!other.isEmpty());
+        m_window->editArea().setText(QStringLiteral("my edits"));
+        m_speech.calls.clear();
+        m_dialogs.replaceAsked.clear();
+        m_dialogs.replaceAnswer = agree;
+        m_dialogs.answer = {true, QDir(textfile()).filePath(typed), 1};
+        click("Command3");
+        QCOMPARE(m_dialogs.replaceAsked, asked ? QStringList{other} : QStringList{});
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray now = file.readAll();
+        const bool written = !asked || agree;
+        QCOMPARE(now == "another lesson", !written);
+        QCOMPARE(m_speech.calls.contains("Speak(SaveFile)"), written);
+        QVERIFY(!QFile::exists(QDir(textfile()).filePath(QStringLiteral("lesson.rtf"))));
     }
 
     void saveEndsATranslationRun()

@@ -436,7 +436,7 @@ private slots:
         QVERIFY2(notice.startsWith(QStringLiteral("无法播放")), qPrintable(notice));
         for (const QString &name : expectTold)
             QVERIFY2(notice.contains(files[name]), qPrintable(name));
-        for (const QString &name : {"good", "second"})
+        for (const QString &name : {QStringLiteral("good"), QStringLiteral("second")})
             QVERIFY2(!notice.contains(files[name]), qPrintable(name));
         // Nothing more happens, and nothing more is told, tick after tick.
         const QString fileNow = w.device().fileName();

@@ -47,6 +47,7 @@ private slots:
         QVERIFY(m_root.isValid());
         qputenv("TMPDIR", m_root.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_root.filePath("data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_root.filePath("config").toLocal8Bit());
     }
 
     void reading_with_real_speech()
@@ -93,6 +94,56 @@ private slots:
         QTest::mouseClick(child<QPushButton>(window, "Command6"), Qt::LeftButton);
         QVERIFY(edit->toPlainText().isEmpty());
         QVERIFY(read->toPlainText().isEmpty());
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
+    static QString tinted(QPlainTextEdit *box)
+    {
+        QStringList words;
+        for (const QTextEdit::ExtraSelection &s : box->extraSelections())
+            if (s.cursor.hasSelection())
+                words << s.cursor.selectedText();
+        return words.join(u'|');
+    }
+
+    // The word being heard is tinted in both areas while the walk's selection
+    // stays on the line; stop takes the tint away, and the panel menu's
+    // switch turns it off.
+    void spoken_word_is_tinted()
+    {
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", m_root.filePath("follow.raw").toLocal8Bit());
+        qputenv("SDL_DISKAUDIODELAY", "12"); // about a real device's pace
+        AudioOutput audio(60s);
+        FliteSpeech speech(&audio);
+        Lindora1 window(m_module, services(&speech));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *edit = child<QPlainTextEdit>(window, "RichTextBox1");
+        auto *read = child<QPlainTextEdit>(window, "Text6");
+        auto *follow = child<QAction>(window, "FollowWords");
+        QVERIFY(follow && follow->isChecked());
+        edit->setPlainText(QStringLiteral("Hello.\n你好 the quick brown fox jumps over the lazy dog."));
+        QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(tinted(read), QStringLiteral("fox"), 30000);
+        QCOMPARE(tinted(edit), QStringLiteral("fox"));
+        // The walk has come to the end of its pass and selected the whole
+        // text again; the tint left that selection as it was.
+        QCOMPARE(window.editArea().selLength(), window.editArea().length());
+        QTest::mouseClick(child<QPushButton>(window, "Command4"), Qt::LeftButton);
+        QCOMPARE(tinted(read), QString());
+        QCOMPARE(tinted(edit), QString());
+
+        follow->trigger();
+        QVERIFY(!follow->isChecked());
+        QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(read->toPlainText().contains(QStringLiteral("fox")), 30000);
+        QTest::qWait(1500);
+        QCOMPARE(tinted(read), QString());
+        QCOMPARE(tinted(edit), QString());
+        QTest::mouseClick(child<QPushButton>(window, "Command4"), Qt::LeftButton);
+        follow->trigger(); // the choice is kept between runs: leave it as it was
+        qputenv("SDL_DISKAUDIODELAY", "0");
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
 

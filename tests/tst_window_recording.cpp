@@ -1,11 +1,18 @@
 #include "ModalWatch.h"
 #include "RepeaterWindow.h"
 #include "SoundFile.h"
+#include "base/Lindora11.h"
+#include "recorder/RecordingSlot.h"
 #include "recorder/Repeater.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QtWidgets>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace RepeaterFixtures;
 
@@ -19,7 +26,8 @@ class TestWindowRecording : public QObject
     QString m_program, m_temp, m_music, m_output;
     QVector<qint16> m_signal;
 
-    QString templatePath() const { return m_temp + "/domo.wav"; }
+    // The window's own recording file.
+    static QString templatePath(const RepeaterWindow &w) { return w.window->recorder().repeater().templatePath(); }
 
     // Where recorded starts within the signal fed to the recorder, or -1 when
     // it is not an unbroken stretch of it.
@@ -68,6 +76,38 @@ class TestWindowRecording : public QObject
                 best = std::max(best, xy / std::sqrt(xx * yy));
         }
         return best;
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // True when a running copy holds the lock of a recording folder.
+    static bool locked(const QString &folder)
+    {
+        const int fd = ::open(QFile::encodeName(folder + "/lock").constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        return held;
+    }
+
+    // Starts the real program with its own temporary folder and waits until
+    // it has written the recording template into wave.
+    static bool startProgram(QProcess &program, const QString &temp, const QString &wave)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        env.insert("TMPDIR", temp);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(LINDORA_BINARY), {});
+        return program.waitForStarted(10000)
+            && QTest::qWaitFor([&] { return readFile(wave) == demoWaveBytes(); }, 20000);
     }
 
     static void checkReset(RepeaterWindow &w)
@@ -160,7 +200,7 @@ private slots:
         const QVector<qint16> recorded = waveSamples(path);
         QVERIFY2(recorded.size() >= 22050 * 8 / 10, qPrintable(QString::number(recorded.size())));
         QVERIFY(offsetInSignal(recorded) >= 0);
-        QCOMPARE(waveSamples(templatePath()), recorded);
+        QCOMPARE(waveSamples(templatePath(w)), recorded);
         QCOMPARE(w.speech.calls.first(), QStringLiteral("StopSpeaking"));
         QVERIFY(w.speech.calls.contains("Speak(Record Saveed)"));
         QCOMPARE(w.entries(), QStringList{path});
@@ -195,7 +235,7 @@ private slots:
         QCOMPARE(QDir(m_music).entryList(QDir::Files), before);
         QVERIFY(w.entries().isEmpty());
         QVERIFY(!w.speech.calls.contains("Speak(Record Saveed)"));
-        const QVector<qint16> first = waveSamples(templatePath());
+        const QVector<qint16> first = waveSamples(templatePath(w));
         QVERIFY(offsetInSignal(first) >= 0);
         checkReset(w);
 
@@ -204,7 +244,7 @@ private slots:
         w.press("MMControl1Record");
         QTRY_VERIFY(w.device().position() > 0);
         w.press("MMControl1Stop");
-        const QVector<qint16> second = waveSamples(templatePath());
+        const QVector<qint16> second = waveSamples(templatePath(w));
         QVERIFY(offsetInSignal(second) >= 0);
         QVERIFY2(second.size() < first.size(), qPrintable(QStringLiteral("%1 %2").arg(second.size()).arg(first.size())));
     }
@@ -239,11 +279,11 @@ private slots:
 
         QVERIFY2(told.startsWith("RecordSaveFailure: "), qPrintable(told));
         QVERIFY(told.contains(target));
-        QVERIFY(told.contains(templatePath()));
+        QVERIFY(told.contains(templatePath(w)));
         QVERIFY(!w.speech.calls.contains("Speak(Record Saveed)"));
         QVERIFY(w.entries().isEmpty());
         QVERIFY(!QFileInfo(target).isFile());
-        QVERIFY(offsetInSignal(waveSamples(templatePath())) >= 0);
+        QVERIFY(offsetInSignal(waveSamples(templatePath(w))) >= 0);
         checkReset(w);
     }
 
@@ -308,22 +348,294 @@ private slots:
         w.press("MMControl1Stop");
     }
 
-    void play_during_a_recording_drops_it()
+    // Every other control that ends a recording ends it as Stop does: the
+    // save dialog first, and the take is saved under the name given.
+    void other_controls_end_a_take_as_stop_does_data()
     {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("播放") << "play";
+        QTest::newRow("打开") << "open";
+        QTest::newRow("adding a file") << "add";
+        QTest::newRow("double click on an entry") << "double click";
+        QTest::newRow("英译中 finishing") << "translation";
+    }
+
+    void other_controls_end_a_take_as_stop_does()
+    {
+        QFETCH(QString, control);
         RepeaterWindow w(m_program);
         const QString lesson = m_root.filePath("lesson.wav");
         QVERIFY(writeWave(lesson, tone(2000)));
         w.add(lesson);
+        w.dialogs.kinds.clear();
+        w.dialogs.seen.clear();
         record(w, 300);
-        w.list()->setCurrentRow(0);
-        w.press("MMControl1Play");
+        const QString take = m_music + "/ended by " + control + ".wav";
+        QFile::remove(take);
+        w.dialogs.answers << take;
+        // The document dialog of 打开 is the real one: the learner cancels it.
+        QTimer cancelFileDialogs;
+        connect(&cancelFileDialogs, &QTimer::timeout, this, [] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        cancelFileDialogs.start(20);
+        if (control == u"play") {
+            w.list()->setCurrentRow(0);
+            w.press("MMControl1Play");
+        } else if (control == u"open") {
+            QTest::mouseClick(w.child<QAbstractButton>("Command5"), Qt::LeftButton);
+        } else if (control == u"add") {
+            w.add(lesson);
+        } else if (control == u"double click") {
+            auto *list = w.list();
+            const QRect item = list->visualItemRect(list->item(0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        } else {
+            w.child<QPlainTextEdit>("RichTextBox1")->setPlainText(QStringLiteral("boy"));
+            QTest::mouseClick(w.child<QAbstractButton>("Command8"), Qt::LeftButton);
+            QTRY_VERIFY(!w.window->timer(9)->isActive());
+        }
+        cancelFileDialogs.stop();
         QVERIFY(w.device().mode() != MediaDevice::ModeRecording);
-        QCOMPARE(w.device().deviceType(), QStringLiteral("WaveAudio"));
+        QCOMPARE(w.dialogs.kinds.first(), QStringLiteral("save"));
+        QCOMPARE(w.dialogs.seen.first().DialogTitle, QStringLiteral("Record Save as ...)"));
+        const QVector<qint16> saved = waveSamples(take);
+        QVERIFY2(saved.size() >= 22050 * 3 / 10, qPrintable(QString::number(saved.size())));
+        QVERIFY(offsetInSignal(saved) >= 0);
+        QVERIFY(w.entries().contains(take));
+        QVERIFY(w.speech.calls.contains("Speak(Record Saveed)"));
         // The lesson was not recorded over.
         QCOMPARE(waveSamples(lesson), tone(2000));
+        // Nothing is left to offer: a later Stop asks nothing more.
+        w.dialogs.kinds.clear();
         w.press("MMControl1Stop");
-        QVERIFY(w.dialogs.kinds.size() == 1); // the add-file dialog only
-        checkReset(w);
+        QVERIFY(!w.dialogs.kinds.contains("save"));
+    }
+
+    void record_while_paused_resumes_the_same_take()
+    {
+        RepeaterWindow w(m_program);
+        record(w, 400);
+        w.press("MMControl1Pause");
+        QCOMPARE(w.device().mode(), MediaDevice::ModePaused);
+        const qint64 paused = w.device().position();
+        w.press("MMControl1Record");
+        QCOMPARE(w.device().mode(), MediaDevice::ModeRecording);
+        QVERIFY2(w.device().position() >= paused, qPrintable(QStringLiteral("%1 %2").arg(w.device().position()).arg(paused)));
+        QTRY_VERIFY_WITH_TIMEOUT(w.device().position() >= paused + 300, 10000);
+        QVERIFY(w.dialogs.kinds.isEmpty());
+        w.dialogs.answers << m_music + "/resumed.wav";
+        w.press("MMControl1Stop");
+        QCOMPARE(w.dialogs.kinds, QStringList{"save"});
+        // One take holding both parts.
+        const QVector<qint16> saved = waveSamples(m_music + "/resumed.wav");
+        QVERIFY2(saved.size() >= 22050 * 7 / 10, qPrintable(QString::number(saved.size())));
+    }
+
+    void closing_with_an_unsaved_take_asks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("stopped"); // the take was stopped, its save dialog cancelled
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("save, recording") << int(QMessageBox::Save) << false << true;
+        QTest::newRow("save, stopped") << int(QMessageBox::Save) << true << true;
+        QTest::newRow("discard") << int(QMessageBox::Discard) << false << true;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+    }
+
+    void closing_with_an_unsaved_take_asks()
+    {
+        ExpectMessageBoxes expecting; // the boxes are this test's to answer
+        QFETCH(int, answer);
+        QFETCH(bool, stopped);
+        QFETCH(bool, closes);
+        RepeaterWindow w(m_program);
+        record(w, 300);
+        if (stopped) {
+            w.press("MMControl1Stop"); // no answer: cancelled
+            QCOMPARE(w.dialogs.kinds, QStringList{"save"});
+            w.dialogs.kinds.clear();
+        }
+        const QString take = m_music + "/at close.wav";
+        QFile::remove(take);
+        w.dialogs.answers << take;
+        QString asked;
+        QTimer learner;
+        connect(&learner, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->objectName() == RecorderBinder::UnsavedTakeBoxName) {
+                asked = box->text();
+                box->button(QMessageBox::StandardButton(answer))->click();
+            }
+        });
+        learner.start(20);
+        w.window->close();
+        learner.stop();
+        QVERIFY2(asked.contains(QStringLiteral("录音还没有保存")), qPrintable(asked));
+        QCOMPARE(w.window->isVisible(), !closes);
+        QCOMPARE(QFileInfo::exists(take), answer == QMessageBox::Save);
+        if (answer == QMessageBox::Save)
+            QVERIFY(offsetInSignal(waveSamples(take)) >= 0);
+        if (answer == QMessageBox::Cancel) {
+            QCOMPARE(w.device().mode(), MediaDevice::ModeRecording);
+            w.dialogs.answers.clear();
+            w.press("MMControl1Stop");
+        }
+    }
+
+    void no_question_without_a_take()
+    {
+        RepeaterWindow w(m_program);
+        record(w, 300);
+        w.dialogs.answers << m_music + "/before close.wav";
+        w.press("MMControl1Stop");
+        QTimer learner;
+        bool asked = false;
+        connect(&learner, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = true;
+                box->reject();
+            }
+        });
+        learner.start(20);
+        w.window->close();
+        learner.stop();
+        QVERIFY(!asked);
+        QVERIFY(!w.window->isVisible());
+    }
+
+    void unusable_temporary_folder_is_told_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("private folder is a file") << "file";
+    }
+
+    void unusable_temporary_folder_is_told()
+    {
+        ExpectMessageBoxes expecting; // the boxes are this test's to answer
+        QFETCH(QString, fixture);
+        QTemporaryDir other;
+        const QString temp = other.filePath("tmp");
+        if (fixture == u"file") {
+            QVERIFY(QDir().mkpath(temp));
+            QFile blocker(RecordingSlot::privateFolder(temp));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.toLocal8Bit());
+        RepeaterWindow w(m_program);
+        qputenv("TMPDIR", oldTmp);
+        QString told;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told = box->objectName() + ": " + box->text();
+                box->accept();
+            }
+        });
+        answer.start(20);
+        w.press("MMControl1Record");
+        answer.stop();
+        QVERIFY2(told.startsWith("RecordFolderFailure: "), qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("临时文件夹")));
+        QVERIFY2(told.contains(temp), qPrintable(told)); // the folder is named
+        QVERIFY(!told.contains(QStringLiteral("麦克风")));
+        QVERIFY(w.device().mode() != MediaDevice::ModeRecording);
+    }
+
+    // Two real copies of the program at once: each has its own file in a
+    // private folder, and a take of one is never touched by the other.
+    void two_copies_record_into_their_own_files()
+    {
+        QTemporaryDir other;
+        const QString temp = other.filePath("tmp");
+        QVERIFY(QDir().mkpath(temp));
+        const QString root = RecordingSlot::privateFolder(temp);
+        QProcess first, second;
+        QVERIFY(startProgram(first, temp, root + "/1/domo.wav"));
+        // A take in the first copy's file, as its recording leaves it.
+        QVERIFY(writeWave(root + "/1/domo.wav", tone(1500)));
+        const QByteArray take = readFile(root + "/1/domo.wav");
+        QVERIFY(startProgram(second, temp, root + "/2/domo.wav"));
+        QCOMPARE(readFile(root + "/2/domo.wav"), demoWaveBytes());
+        QCOMPARE(readFile(root + "/1/domo.wav"), take);
+        QCOMPARE(int(QFileInfo(root).permissions() & 0x7777), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                   | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                                   | QFileDevice::WriteUser | QFileDevice::ExeUser));
+        // Both are held by running copies.
+        QVERIFY(locked(root + "/1"));
+        QVERIFY(locked(root + "/2"));
+        for (QProcess *p : {&first, &second}) {
+            ::kill(pid_t(p->processId()), SIGKILL);
+            QVERIFY(p->waitForFinished(10000));
+        }
+        QVERIFY(!locked(root + "/1"));
+        QCOMPARE(readFile(root + "/1/domo.wav"), take);
+    }
+
+    // A copy killed during a recording leaves its take; the next start
+    // offers it and never overwrites it.
+    void take_left_by_a_killed_copy_is_offered_data()
+    {
+        QTest::addColumn<bool>("saved"); // the learner saves it, or cancels
+        QTest::newRow("saved") << true;
+        QTest::newRow("kept under a dated name") << false;
+    }
+
+    void take_left_by_a_killed_copy_is_offered()
+    {
+        ExpectMessageBoxes expecting; // the boxes are this test's to answer
+        QFETCH(bool, saved);
+        QTemporaryDir other;
+        const QString temp = other.filePath("tmp");
+        QVERIFY(QDir().mkpath(temp));
+        const QString root = RecordingSlot::privateFolder(temp);
+        QProcess killed;
+        QVERIFY(startProgram(killed, temp, root + "/1/domo.wav"));
+        QVERIFY(writeWave(root + "/1/domo.wav", tone(1500)));
+        const QByteArray take = readFile(root + "/1/domo.wav");
+        ::kill(pid_t(killed.processId()), SIGKILL);
+        QVERIFY(killed.waitForFinished(10000));
+        const QDateTime recorded = QFileInfo(root + "/1/domo.wav").lastModified();
+
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.toLocal8Bit());
+        RepeaterWindow w(m_program);
+        qputenv("TMPDIR", oldTmp);
+        // This copy records elsewhere.
+        QVERIFY(templatePath(w) != root + "/1/domo.wav");
+        const QString name = Repeater::datedName(recorded);
+        QFile::remove(m_music + "/" + name);
+        QFile::remove(m_music + "/chosen.wav");
+        if (saved)
+            w.dialogs.answers << m_music + "/chosen.wav";
+        QString told;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told = box->objectName() + ": " + box->text();
+                box->accept();
+            }
+        });
+        answer.start(20);
+        QTRY_COMPARE(w.dialogs.kinds, QStringList{"save"});
+        QCOMPARE(w.dialogs.seen.first().FileName, name);
+        QCOMPARE(w.dialogs.seen.first().InitDir, m_music);
+        if (saved) {
+            QCOMPARE(readFile(m_music + "/chosen.wav"), take);
+            QCOMPARE(w.entries(), QStringList{m_music + "/chosen.wav"});
+        } else {
+            QTRY_VERIFY(!told.isEmpty());
+            QVERIFY2(told.startsWith("RecordKept: "), qPrintable(told));
+            QVERIFY(told.contains(name));
+            QCOMPARE(readFile(m_music + "/" + name), take);
+        }
+        answer.stop();
+        // Offered once: the folder it was left in is gone.
+        QVERIFY(!QFileInfo::exists(root + "/1/domo.wav"));
     }
 
     void real_dialogs_end_to_end()

@@ -132,6 +132,63 @@ private slots:
         click(*window, "Command4");
     }
 
+    // A long text is emptied for the translation; one Ctrl+Z brings the
+    // learner's text back, after the run or after 停止.
+    void long_text_comes_back_with_one_undo_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("after the run") << false;
+        QTest::newRow("after 停止") << true;
+    }
+
+    void long_text_comes_back_with_one_undo()
+    {
+        ExpectMessageBoxes expecting; // the boxes are this test's to answer
+        QFETCH(bool, stopped);
+        auto window = openWindow(nullptr, fixtureProgramDir());
+        QVERIFY(window);
+        auto *edit = child<QPlainTextEdit>(*window, "RichTextBox1");
+        // Long words make long pieces: the run is over in under a thousand ticks.
+        const QString lesson = QStringLiteral("Internationally\n").repeated(940);
+        edit->setPlainText(lesson);
+        QString seen;
+        answerLongTextQuestion(QMessageBox::Ok, &seen);
+        click(*window, "Command8");
+        QVERIFY(window->timer(9)->isActive());
+        if (stopped) {
+            for (int n = 0; n < 100000 && StateFields::number(window->fields().Text7) <= 400; ++n)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            click(*window, "Command4");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window->timer(9)->isActive(), 60000);
+        const QString output = edit->toPlainText();
+        QVERIFY(output.startsWith(QStringLiteral("\n\n以下是译文：")));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->toPlainText(), lesson);
+        // Redo brings the translation back.
+        edit->redo();
+        QCOMPARE(edit->toPlainText(), output);
+    }
+
+    void clearing_the_screen_stops_a_run()
+    {
+        auto window = openWindow(nullptr, fixtureProgramDir());
+        QVERIFY(window);
+        auto *edit = child<QPlainTextEdit>(*window, "RichTextBox1");
+        edit->setPlainText(QStringLiteral("boy day dog ").repeated(300));
+        click(*window, "Command8");
+        for (int n = 0; n < 100000 && StateFields::number(window->fields().Text7) <= 100; ++n)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(window->timer(9)->isActive());
+        click(*window, "Command6");
+        QVERIFY(!window->timer(9)->isActive());
+        QVERIFY(edit->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(edit->toPlainText(), QString());
+        QCOMPARE(readArea(*window), QString());
+    }
+
     void stop_mid_run_then_a_new_run()
     {
         auto window = openWindow(nullptr, fixtureProgramDir());

@@ -14,8 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 install -m 755 "$binary" "$work/"
-mkdir "$work/home"
+mkdir -m 700 "$work/home"
 chown 65534:65534 "$work/home"
 cd "$work/home"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/home" TMPDIR=/tmp \
-  setpriv --reuid=65534 --regid=65534 --clear-groups -- "$work/$(basename "$binary")" "$@"
+  setpriv --reuid=65534 --regid=65534 --groups=100 -- "$work/$(basename "$binary")" "$@"

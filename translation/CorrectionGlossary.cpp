@@ -1,5 +1,7 @@
 #include "translation/CorrectionGlossary.h"
 
+#include <QHash>
+
 namespace {
 using Row = CorrectionRow;
 
@@ -79,13 +81,18 @@ QString correctionFor(const QString &word)
 {
     if (word.isEmpty())
         return {};
-    const QString upper = word.toUpper();
-    const std::u16string_view key(reinterpret_cast<const char16_t *>(upper.utf16()), size_t(upper.size()));
-    for (const Row &row : Rows) {
-        for (const std::u16string_view k : row.keys) {
-            if (!k.empty() && k == key)
-                return toQString(row.written);
+    // Every key, with the row text it stands for: one probe per word instead
+    // of a walk over all the rows. No key stands in two rows.
+    static const QHash<QString, QString> byKey = [] {
+        QHash<QString, QString> keys;
+        for (const Row &row : Rows) {
+            for (const std::u16string_view k : row.keys) {
+                if (!k.empty() && !keys.contains(toQString(k)))
+                    keys.insert(toQString(k), toQString(row.written));
+            }
         }
-    }
-    return {};
+        return keys;
+    }();
+    const auto found = byKey.constFind(word.toUpper());
+    return found == byKey.constEnd() ? QString() : *found;
 }

@@ -73,7 +73,9 @@ void TranslationRun::Start()
     if (sourceLength > LongTextLength) {
         if (!m_host.confirmLongText(LongTextTitle, longTextMessage(sourceLength)))
             return;
-        // The output then holds the translation alone.
+        // The output then holds the translation alone; the learner's text
+        // comes back with one undo once the run ends.
+        m_clearedText = m_edit.text();
         m_edit.setText(QString());
     }
     m_host.setEditAreaEnabled(false);
@@ -186,7 +188,7 @@ void TranslationRun::write(QString out)
     // A line break ends the line: it is shown complete at once.
     const bool endsLine = out.contains(u'\n') || out.contains(u'\r');
     if (endsLine || m_held.size() * HeldShare >= m_lastLineLength)
-        writeHeldOutput();
+        flushHeld();
 }
 
 bool TranslationRun::isRunning() const
@@ -204,6 +206,16 @@ void TranslationRun::Stop()
 }
 
 void TranslationRun::writeHeldOutput()
+{
+    flushHeld();
+    if (m_clearedText) {
+        const QString learnerText = std::move(*m_clearedText);
+        m_clearedText.reset();
+        m_host.makeClearingUndoable(learnerText);
+    }
+}
+
+void TranslationRun::flushHeld()
 {
     if (m_held.isEmpty())
         return;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class EcBridge;
 class Glossary;
 class QTimer;
@@ -28,6 +30,10 @@ public:
     // A reading going on gives way to the run (the reading's HaltReading
     // without stopping the speech).
     virtual void stopReading() = 0;
+    // A run emptied the edit area, which held learnerText, and has ended:
+    // the area's present text is made one step the learner can undo, so that
+    // Ctrl+Z brings learnerText back.
+    virtual void makeClearingUndoable(const QString &learnerText) { Q_UNUSED(learnerText); }
 };
 
 // The full-text translation ("英译中"): a word-for-word Chinese gloss of the
@@ -59,8 +65,8 @@ public:
     // output held back so far is written and the edit area is restored.
     // Nothing happens when no run is going on.
     void Stop();
-    // Appends the output that is still held back (see below); Stop and the
-    // run's end call it.
+    // Appends the output that is still held back (see below), and lets an
+    // edit area that the run emptied be undone; Stop and the run's end call it.
     void writeHeldOutput();
 
     // Longer sources ask first and are translated without the source above.
@@ -77,6 +83,7 @@ public:
 private:
     void translatePiece(qint64 position, qint64 length, QString &out);
     void write(QString out);
+    void flushHeld();
     void finish();
 
     StateFields &m_fields;
@@ -99,4 +106,6 @@ private:
     static constexpr qsizetype HeldShare = 64;
     QString m_held;
     qsizetype m_lastLineLength = 0; // of the output in the edit area
+    // The learner's text, while a run over a long text has emptied the edit area.
+    std::optional<QString> m_clearedText;
 };

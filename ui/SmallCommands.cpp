@@ -1,5 +1,6 @@
 #include "ui/SmallCommands.h"
 
+#include "base/ProgramFolders.h"
 #include "ui/Log.h"
 
 #include <QFileInfo>
@@ -33,7 +34,9 @@ std::optional<ProgramStart> VolumeControlProgram(const FindExecutable &find)
 
 QString HelpPagePath(const QString &programDir)
 {
-    return programDir + QStringLiteral("/Lindora.html");
+    ProgramFolders folders;
+    folders.programDir = programDir;
+    return folders.helpPage();
 }
 
 QUrl DefaultDownloadPageAddress()
@@ -60,10 +63,9 @@ void StartVolumeControl(DesktopLauncher &launcher, const FindExecutable &find)
             qCWarning(lcUi) << "the volume control" << start->program << "did not start";
 }
 
-void OpenHelpPage(DesktopLauncher &launcher, const QString &programDir)
+void OpenHelpPage(DesktopLauncher &launcher, const QString &page)
 {
     // A missing page is not handed to the desktop, which would complain.
-    const QString page = HelpPagePath(programDir);
     if (!QFileInfo(page).isFile())
         qCWarning(lcUi) << "no help page at" << page;
     else if (!launcher.openUrl(QUrl::fromLocalFile(page)))

@@ -35,7 +35,7 @@ QString findOnSearchPath(const QString &name);
 // sound" and kmix that is on the search path; nothing when none is.
 std::optional<ProgramStart> VolumeControlProgram(const FindExecutable &find = findOnSearchPath);
 
-// The help page that ships beside the program.
+// The help page of a program run from programDir with its data beside it.
 QString HelpPagePath(const QString &programDir);
 
 // The address of the program's download page: the "DownloadPage" value of the
@@ -48,5 +48,5 @@ QUrl DefaultDownloadPageAddress();
 // What the small commands do; each ignores its own failure and reports
 // nothing. The launcher is not owned.
 void StartVolumeControl(DesktopLauncher &launcher, const FindExecutable &find = findOnSearchPath);
-void OpenHelpPage(DesktopLauncher &launcher, const QString &programDir);
+void OpenHelpPage(DesktopLauncher &launcher, const QString &page);
 void OpenDownloadPage(DesktopLauncher &launcher);

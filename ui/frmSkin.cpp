@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -24,13 +25,29 @@ public:
     QImage picture;
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        if (picture.isNull())
+        if (picture.isNull()) {
             p.fillRect(rect(), QColor::fromRgb(SkinBackground));
-        else
-            p.drawImage(QPoint(0, 0), picture);
+            return;
+        }
+        // The window's outline clips the painting to a region of many rows.
+        // Drawn whole through such a clip, the raster engine hands the rows
+        // to its thread pool (from about a hundred rows of the screen on),
+        // which then keeps several threads waking on every frame. Each
+        // rectangle of the region, cut into pieces of at most 60 rows of the
+        // screen, is drawn on this thread.
+        const int pieceRows = qMax(1, int(60 / devicePixelRatioF()));
+        const qreal ratio = picture.devicePixelRatio();
+        for (const QRect &r : event->region()) {
+            for (int top = r.top(); top <= r.bottom(); top += pieceRows) {
+                const QRect piece(r.left(), top, r.width(), qMin(pieceRows, r.bottom() + 1 - top));
+                const QRectF source(piece.left() * ratio, piece.top() * ratio, piece.width() * ratio,
+                                    piece.height() * ratio);
+                p.drawImage(QRectF(piece), picture, source);
+            }
+        }
     }
 };
 

@@ -94,7 +94,8 @@ bool EcBridge::Lookup()
     if (!m_db || m_word.isEmpty())
         return false;
     const QByteArray word = m_word.toUtf8();
-    const QByteArray lower = m_word.toLower().toUtf8();
+    const QString lowerWord = m_word.toLower();
+    const QByteArray lower = lowerWord == m_word ? word : lowerWord.toUtf8();
     sqlite3_reset(m_probe);
     sqlite3_bind_text(m_probe, 1, lower.constData(), int(lower.size()), SQLITE_STATIC);
     // The headword written exactly as the word wins at once; else the

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 
+#include <sys/stat.h>
+
 namespace {
 bool isBlank(char c)
 {
@@ -109,6 +111,8 @@ void Glossary::SplitGlossary(SplitProgress &progress)
         lock.lock();
         if (splitNeeded())
             splitOnce(progress);
+        // The letter files are new: none of what was read from them holds.
+        forgetLetterFiles();
     }
     progress.finishProgress();
 }
@@ -187,28 +191,83 @@ void Glossary::c2e()
     if (GlossaryWord.isEmpty())
         return;
     const QString path = letterPath(GlossaryWord.at(0));
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const LetterIndex *index = path.isEmpty() ? nullptr : letterIndex(path);
+    if (!index)
         return;
-    // Keys are compared as code page 936 bytes; only a key of the right
-    // length is decoded and compared without regard to case.
+    // Keys are compared without regard to case, and only a key of the
+    // word's length in code page 936 bytes (or one more, for the trailing
+    // full stop of an abbreviation) counts.
     const QString word = GlossaryWord.toLower();
-    const QString abbreviation = word + u'.';
-    const qsizetype wordBytes = CodePage936::encode(word).size();
+    const bool ascii = std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const qsizetype wordBytes = ascii ? word.size() : CodePage936::encode(word).size();
+    // The first matching record of the file wins.
+    const LetterIndex::Entry *first = nullptr;
+    for (const QString &key : {word, word + u'.'}) {
+        const auto found = index->entries.constFind(key);
+        if (found == index->entries.constEnd())
+            continue;
+        for (const LetterIndex::Entry &entry : *found) {
+            if ((entry.keyBytes == wordBytes || entry.keyBytes == wordBytes + 1)
+                && (!first || entry.order < first->order))
+                first = &entry;
+        }
+    }
+    // Its first sense is the meaning.
+    if (first)
+        GlossaryMeaning = firstSense(CodePage936::decode(first->meaning));
+}
+
+const Glossary::LetterIndex *Glossary::letterIndex(const QString &path)
+{
+    // letterPath names the file by its upper-case letter, just before ".dat".
+    const int letter = path.at(path.size() - 5).unicode() - u'A';
+    if (letter < 0 || letter >= int(m_letters.size()))
+        return nullptr;
+    LetterIndex &index = m_letters[size_t(letter)];
+    if (index.path.isEmpty())
+        index.path = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(index.path.constData(), &status) != 0) {
+        index.loaded = false;
+        index.entries.clear();
+        return nullptr;
+    }
+    const qint64 modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    if (index.loaded && index.size == status.st_size && index.modifiedNs == modifiedNs
+        && index.device == status.st_dev && index.inode == status.st_ino)
+        return &index;
+
+    index.loaded = false;
+    index.entries.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
     const QByteArray data = file.readAll();
     file.close();
     SequentialReader reader(data);
     GlossaryRecord record;
-    while (reader.nextRecord(record)) {
-        if (record.key.size() != wordBytes && record.key.size() != wordBytes + 1)
-            continue;
-        const QString key = CodePage936::decode(record.key).toLower();
-        if (key == word || key == abbreviation) {
-            // The first match wins; its first sense is the meaning.
-            GlossaryMeaning = firstSense(CodePage936::decode(record.meaning));
-            return;
-        }
+    for (qsizetype order = 0; reader.nextRecord(record); ++order) {
+        const bool ascii =
+            std::all_of(record.key.begin(), record.key.end(), [](char c) { return uchar(c) < 0x80; });
+        const QString key = (ascii ? QString::fromLatin1(record.key) : CodePage936::decode(record.key)).toLower();
+        QList<LetterIndex::Entry> &entries = index.entries[key];
+        const qsizetype keyBytes = record.key.size();
+        // Of the records with the same key and length only the first can win.
+        if (std::none_of(entries.begin(), entries.end(),
+                         [keyBytes](const LetterIndex::Entry &e) { return e.keyBytes == keyBytes; }))
+            entries.append({order, keyBytes, record.meaning});
     }
+    index.size = status.st_size;
+    index.modifiedNs = modifiedNs;
+    index.device = status.st_dev;
+    index.inode = status.st_ino;
+    index.loaded = true;
+    return &index;
+}
+
+void Glossary::forgetLetterFiles()
+{
+    m_letters = {};
 }
 
 QString Glossary::firstSense(const QString &meaning)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
+
+#include <array>
 
 // One record of a glossary file: an English key and its Chinese meaning, as
 // the bytes of the file (code page 936).
@@ -65,13 +69,22 @@ public:
 // GlossaryWord and GlossaryMeaning are shared by the word-pointing and the
 // translation features: a caller stores the word, runs c2e and reads the
 // meaning, which differs from the word exactly when it was found.
+//
+// A letter file is read and its keys parsed on the first lookup under its
+// letter, and kept: later lookups under that letter cost a hash probe and a
+// look at the file's status. A letter file that is rewritten (a new split,
+// here or by another copy of the program) is read again on its next lookup.
 // User-interface thread only.
 class Glossary
 {
 public:
     explicit Glossary(const QString &folder = QString()) : m_folder(folder) {}
 
-    void setFolder(const QString &folder) { m_folder = folder; }
+    void setFolder(const QString &folder)
+    {
+        m_folder = folder;
+        forgetLetterFiles();
+    }
     QString masterPath() const { return m_folder + QStringLiteral("/tarnel.dat"); }
     QString letterFolder() const { return m_folder + QStringLiteral("/tarnel"); }
     // The letter file for a word's first character; empty when the character
@@ -111,5 +124,30 @@ private:
     // A key in lower case, as code page 936 bytes.
     static QByteArray lowerKey(const QByteArray &key);
 
+    // The parsed keys of one letter file, and the file's status when it was
+    // read: a file whose status differs is read again.
+    struct LetterIndex
+    {
+        struct Entry
+        {
+            qsizetype order;    // of the record in the file
+            qsizetype keyBytes; // the key's length in the file
+            QByteArray meaning; // as the file holds it
+        };
+        bool loaded = false;
+        QByteArray path; // as the file system names it
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        // Each lower-case key, with the first record of each key length.
+        QHash<QString, QList<Entry>> entries;
+    };
+    // The index for the letter file at path, read again when the file has
+    // changed; null when the file cannot be read.
+    const LetterIndex *letterIndex(const QString &path);
+    void forgetLetterFiles();
+
     QString m_folder;
+    std::array<LetterIndex, 26> m_letters;
 };

@@ -73,6 +73,16 @@ bool takeOutNotes(QString &line, QStringList *notes, QStringList *bases)
     return found;
 }
 
+
+// A line that holds nothing but parts of speech ("n.") says nothing.
+bool onlyPartsOfSpeech(const QString &line)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(?:[a-z]+\\.\\s*[&/]?\\s*)*$"));
+    return pattern.match(line).hasMatch();
+}
+
+} // namespace
+
 // Where the parts of speech that open a line end ("n. ", "vt.& vi. "):
 // lower-case letters with a full stop, joined by blanks, "&" or "/".
 qsizetype partsOfSpeechEnd(const QString &line)
@@ -90,15 +100,6 @@ qsizetype partsOfSpeechEnd(const QString &line)
         end = i;
     }
 }
-
-// A line that holds nothing but parts of speech ("n.") says nothing.
-bool onlyPartsOfSpeech(const QString &line)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(?:[a-z]+\\.\\s*[&/]?\\s*)*$"));
-    return pattern.match(line).hasMatch();
-}
-
-} // namespace
 
 TranslationSenses parseTranslation(const QString &translation)
 {

@@ -28,6 +28,11 @@ struct TranslationSenses
 // breaks written as backslash-n) into its kinds of lines.
 TranslationSenses parseTranslation(const QString &translation);
 
+// Where the parts of speech that open a translation line end ("n. ",
+// "vt.& vi. "): lower-case letters with a full stop, joined by blanks, "&" or
+// "/". 0 when the line opens with none.
+qsizetype partsOfSpeechEnd(const QString &line);
+
 // The note for a form of base given by the source's form letters ("p" past
 // tense, "d" past participle, "i" present participle, "3" third person
 // singular, "s" plural, "r" comparative, "t" superlative): "go的过去式".

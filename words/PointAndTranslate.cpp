@@ -45,13 +45,47 @@ void PointAndTranslate::showToolTip(const QString &text, const QString &card)
     m_host.setEditToolTip(text, card);
 }
 
+void PointAndTranslate::heard(const QString &word, const QString &lookedUp, const QString &meaning, qint64 position,
+                              const QString &phonetic)
+{
+    if (m_heard)
+        m_heard(HeardWord{word, lookedUp, meaning, position, phonetic});
+}
+
+QString PointAndTranslate::meaningOf(const QString &word, QString *lookedUp, QString *phonetic)
+{
+    const QString bare = bareWord(word);
+    for (const QString &w : {word, bare}) {
+        if (w.isEmpty())
+            continue;
+        if (lookedUp)
+            *lookedUp = w;
+        m_dictionary.setWord(w);
+        if (m_dictionary.Lookup()) {
+            if (phonetic)
+                *phonetic = m_dictionary.Card().phonetic;
+            return m_dictionary.Meaning();
+        }
+        if (w != m_glossary.GlossaryWord) {
+            m_glossary.GlossaryWord = w.toLower();
+            m_glossary.c2e();
+        }
+        if (m_glossary.GlossaryMeaning != m_glossary.GlossaryWord)
+            return m_glossary.GlossaryMeaning;
+    }
+    if (lookedUp)
+        *lookedUp = bare.isEmpty() ? word : bare;
+    return {};
+}
+
 void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
 {
     // A word is not looked up while speech is still sounding.
     if (m_speech && m_speech->IsSpeaking())
         return;
     // The word under the pointer, without surrounding blanks.
-    const QString w = trimSpaces(GetWord(editArea, CharFromPoint(editArea, pixel)));
+    const qint64 at = CharFromPoint(editArea, pixel);
+    const QString w = trimSpaces(GetWord(editArea, at));
     // Nothing to explain: the tooltip goes away.
     if (w.isEmpty()) {
         showToolTip(QString());
@@ -65,8 +99,10 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     if (m_dictionary.Lookup()) {
         const QString text = w + u' ' + m_dictionary.Meaning();
         showToolTip(text, wordCardToolTip(text, m_dictionary.Card()));
-        if (chooseSpeaker())
+        if (chooseSpeaker()) {
             m_speech->Speak(w);
+            heard(w, w, m_dictionary.Meaning(), at, m_dictionary.Card().phonetic);
+        }
         return;
     }
     // Then the glossary. It is read again unless the last lookup was this very
@@ -94,6 +130,7 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
             return;
         m_host.letEventsRun();
         m_speech->Speak(w);
+        heard(w, w, glossaryMeaning, at);
         return;
     }
     // Known to neither as the word rules cut it: one more try without the
@@ -115,13 +152,17 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
         if (!meaning.isEmpty()) {
             const QString text = w + QStringLiteral(" → ") + bare + u' ' + meaning;
             showToolTip(text, wordCardToolTip(text, card));
-            if (chooseSpeaker())
+            if (chooseSpeaker()) {
                 m_speech->Speak(w);
+                heard(w, bare, meaning, at, card.phonetic);
+            }
             return;
         }
     }
     // Known to neither: the not-found hint, and the word is still spoken.
     showToolTip(notFoundText(w));
-    if (chooseSpeaker())
+    if (chooseSpeaker()) {
         m_speech->Speak(w);
+        heard(w, bare.isEmpty() ? w : bare, QString(), at);
+    }
 }

@@ -1,5 +1,7 @@
 #include "words/SenseOrder.h"
 
+#include "words/Inflections.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -20,23 +22,6 @@ bool isSeparator(QChar c)
     return c == u';' || c == u',' || c == u'；';
 }
 
-// Where the labels that open a line end ("n. ", "vt.& vi. "): lower-case
-// letters with a full stop, joined by blanks, "&" or "/".
-qsizetype labelsEnd(const QString &line)
-{
-    qsizetype end = 0;
-    for (qsizetype i = 0;;) {
-        qsizetype letters = i;
-        while (letters < line.size() && line[letters] >= u'a' && line[letters] <= u'z')
-            ++letters;
-        if (letters == i || letters >= line.size() || line[letters] != u'.')
-            return end;
-        i = letters + 1;
-        while (i < line.size() && (line[i] == u' ' || line[i] == u'&' || line[i] == u'/'))
-            ++i;
-        end = i;
-    }
-}
 
 // The senses of a line after its labels, split at ";", "," and "；" outside
 // brackets, with the separators between them (one fewer than the senses).
@@ -50,7 +35,7 @@ struct SplitLine
 SplitLine splitLine(const QString &line)
 {
     SplitLine out;
-    const qsizetype start = labelsEnd(line);
+    const qsizetype start = partsOfSpeechEnd(line);
     out.labels = line.left(start).trimmed();
     int depth = 0;
     QString sense;
@@ -162,7 +147,7 @@ bool RowFacts::hasSchoolTag() const
 
 unsigned lineParts(const QString &line)
 {
-    const qsizetype end = labelsEnd(line);
+    const qsizetype end = partsOfSpeechEnd(line);
     unsigned parts = 0;
     for (qsizetype i = 0; i < end;) {
         qsizetype letters = i;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "speech/LineRenderer.h"
+
+#include <QObject>
+
+#include <functional>
+
+class EditAreaMenu;
+class QProgressDialog;
+class QWidget;
+class SpeechRenderer;
+class TextArea;
+
+// What "加入复读列表" is handed from the main window.
+struct LineAudioParts
+{
+    QWidget *window = nullptr;          // parent of the progress and message boxes
+    QWidget *recorderFrame = nullptr;   // where its button goes
+    TextArea *editArea = nullptr;
+    SpeechRenderer *speech = nullptr;   // absent: the command says there is no voice
+    QString musicDir;
+    std::function<int()> speed;
+    std::function<bool()> female;
+    std::function<void(const QString &path)> addToPlayList; // appends and selects
+    EditAreaMenu *menu = nullptr;
+};
+
+// "加入复读列表": the selection, or the line at the caret, spoken with the
+// current voice and speed into a wav in the Music folder, then added to the
+// play list and selected. Long texts show their progress and can be
+// cancelled. A child of the main window.
+class LineAudioBinder : public QObject
+{
+    Q_OBJECT
+public:
+    LineAudioBinder(LineAudioParts parts, QObject *parent);
+
+    // The text the command takes: the selection, else the line at the caret.
+    QString currentText() const;
+    // Starts the command; false when there is nothing to say (the learner is told).
+    bool addCurrentText();
+    LineRenderer &renderer() { return m_renderer; }
+
+signals:
+    void added(const QString &path);
+
+private:
+    void finished(const LineRendering &result);
+
+    LineAudioParts m_parts;
+    struct NoSpeech : SpeechRenderer
+    {
+        void render(RenderRequest request) override
+        {
+            if (request.done)
+                request.done(SpeechRendering{});
+        }
+    } m_noSpeech;
+    LineRenderer m_renderer;
+    QProgressDialog *m_progress = nullptr;
+};
