@@ -13,11 +13,15 @@
 #   bash setup.sh format  apply .clang-format to every C++ file of ours
 #   bash setup.sh format-check  the same as a check: lists what it would change, fails if anything
 #   bash setup.sh tidy    clang-tidy with .clang-tidy on every source file of ours (build/'s compile commands)
+#
+# LINDORA_JOBS=n sets how many compilers and tests run at once (default: one per core).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$here/build"
 action="${1:-build}"
+# Parallel jobs for the builds and the tests; LINDORA_JOBS=2 on a shared machine.
+jobs="${LINDORA_JOBS:-$(nproc)}"
 
 case "$action" in
   run|test|check|build|package|format|format-check|tidy) ;;
@@ -131,7 +135,7 @@ if [ "$action" = package ]; then
   cmake -S "$here" -B "$pkgbuild" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DLINDORA_TESTS=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "${data_sources[@]}" >/dev/null
-  cmake --build "$pkgbuild" -j"$(nproc)"
+  cmake --build "$pkgbuild" -j"$jobs"
   (cd "$pkgbuild" && cpack -G DEB >/dev/null)
   deb=$(find "$pkgbuild" -maxdepth 1 -name 'lindora_*.deb' -newer "$pkgbuild/CMakeCache.txt" | head -n1)
   [ -n "$deb" ] || { echo "no package was made" >&2; exit 1; }
@@ -161,11 +165,11 @@ check() {
     -DLINDORA_BENCH=OFF -DLINDORA_ECDICT_CSV= -DLINDORA_CEDICT_JS= >/dev/null
   local tests
   mapfile -t tests < <(cd "$asan" && ctest -N | sed -n 's/^ *Test *#[0-9]*: *//p')
-  cmake --build "$asan" -j"$(nproc)" --target "${tests[@]}"
-  (cd "$asan" && ctest --output-on-failure -j"$(nproc)")
+  cmake --build "$asan" -j"$jobs" --target "${tests[@]}"
+  (cd "$asan" && ctest --output-on-failure -j"$jobs")
 
   CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -DLINDORA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build "$fuzz" -j"$(nproc)"
+  cmake --build "$fuzz" -j"$jobs"
   # Two targets at a time, each for a minute on a copy of its corpus (a
   # fuzzer adds what it finds to the folder it is given).
   local target work failed=0 pids=()
@@ -203,19 +207,19 @@ fi
 
 # Warnings are errors here: the program builds without one on Debian 12.
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINDORA_WERROR=ON "${data_sources[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 
 case "$action" in
   run)
     exec "$build/lindora"
     ;;
   test)
-    (cd "$build" && ctest --output-on-failure -j"$(nproc)")
+    (cd "$build" && ctest --output-on-failure -j"$jobs")
     check
     ;;
   tidy)
     # Every translation unit of ours, generated ones (moc, rcc) left out.
-    our_sources | grep '\.cpp$' | grep -v '^fuzz/' | (cd "$here" && xargs run-clang-tidy -quiet -p "$build" -j"$(nproc)")
+    our_sources | grep '\.cpp$' | grep -v '^fuzz/' | (cd "$here" && xargs run-clang-tidy -quiet -p "$build" -j"$jobs")
     ;;
   build)
     ;;
