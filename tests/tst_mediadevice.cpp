@@ -389,6 +389,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qint64>("lengthUs"); // -1: refused
         // Division 1, the slowest tempo, two deltas of 0x0FFFFFFF: 47 bytes.
+        // clang-format off
         QTest::newRow("huge times (47 bytes)")
             << midiFile(1, "00ff5103ffffff" "ffffff7f903c40" "ffffff7f803c00" "00ff2f00") << qint64(-1);
         // One damaged delta in an ordinary file: 77 hours of silence.
@@ -402,6 +403,7 @@ private slots:
             << midiFile(480, "00903c40" "00803c00" "83c940903c40" "00803c00" "00ff2f00") << qint64(-1);
         QTest::newRow("61 s before the end marker") << midiFile(480, "00903c40" "00803c00" "83c940ff2f00")
                                                     << qint64(-1);
+        // clang-format on
         // A note every 59 s: 1500 of them last more than a day, 1400 less.
         QByteArray longer, shorter;
         for (int i = 0; i < 1500; ++i)

@@ -53,6 +53,7 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("written");
+        // clang-format off
         const QStringList rows{
             "BOAT BOATING=(划)船", "SKAT SKATING=溜冰", "LIKE=喜欢", "FORM=来自", "ABROAD=在海外",
             "AIRPLANE FLYING FLY=航空", "SUPEMARKET MARKET=商场", "BUY=买", "FOOD FOODS=食物",
@@ -65,6 +66,7 @@ private slots:
             "IS ARE WAS=是", "IM ME MY=我", "OUR OURS=我们", "HE HES HIS HIM=他", "IT ITS=它",
             "THEY THEM THEIR=他们", "GOOD WELL FINE BEST=好", "SOFTWARE SOFT=软件", "ON=在", "OR=或",
             "ONLINE=联网", "WILL=将", "BURNOUT=烧尽（消耗）", "CAN=能", "LEAD=引导（榜样）", "PORBLEMS=问题"};
+        // clang-format on
         for (int r = 0; r < rows.size(); ++r) {
             const QString keys = rows[r].section(u'=', 0, 0);
             const QString written = rows[r].section(u'=', 1);
@@ -109,6 +111,7 @@ private slots:
         QTest::addColumn<QString>("lastDictionaryWord");
         QTest::addColumn<QString>("glossaryWord");
         const QString u = Untouched;
+        // clang-format off
         QTest::newRow("whole word: first sense, filtered") << "boy" << "男孩" << "boy" << u;
         QTest::newRow("dictionary wins over the glossary") << "apple" << "苹果" << "apple" << u;
         QTest::newRow("lower-case English meaning: nothing, glossary not asked") << "thing" << "" << "thing" << u;
@@ -123,6 +126,7 @@ private slots:
         QTest::newRow("known nowhere: nothing") << "qqqq" << "" << "qq" << "qqqq";
         QTest::newRow("empty word: nothing asked") << "" << "" << u << u;
         QTest::newRow("upper-case input is taken in lower case") << "Boy" << "男孩" << "boy" << u;
+        // clang-format on
     }
     void sources_in_order()
     {
@@ -139,6 +143,7 @@ private slots:
     {
         QTest::addColumn<QString>("meaning");
         QTest::addColumn<QString>("written");
+        // clang-format off
         QTest::newRow("semicolon ends the sense") << "n. 船;小船" << "船";
         QTest::newRow("full-width comma does not") << "v. 喜欢，爱好" << "喜欢，爱好";
         QTest::newRow("full-width semicolon ends it and stays") << "好；不错" << "好；";
@@ -148,6 +153,7 @@ private slots:
         QTest::newRow("lower-case English only") << "a kind of thing" << "";
         QTest::newRow("kept and dropped ASCII") << "AZaz09!\"()+-/:?_.'<>[]\\ \t@&*=" << "AZ09!\"()+-/:?_";
         QTest::newRow("line breaks stay") << "甲\r\n乙" << "甲\r\n乙";
+        // clang-format on
     }
     void first_sense_and_filter()
     {

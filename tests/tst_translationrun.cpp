@@ -100,6 +100,7 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("written");
+        // clang-format off
         QTest::newRow("It's a boy.") << "It's a boy." << "它是a男孩.";
         QTest::newRow("n't says not before the word") << "don't" << "不大学教师";
         QTest::newRow("a contraction drops the rest of the piece") << "it's, boy" << "它是男孩";
@@ -127,6 +128,7 @@ private slots:
         QTest::newRow("line break split after 16 characters") << "123456789012345\r\nday" << "123456789012345\r\n天";
         QTest::newRow("word cut before its line break") << "abcdefghijklmnop\r\nday"
                                                         << "十六\r\n天";
+        // clang-format on
     }
     void gloss()
     {

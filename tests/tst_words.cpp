@@ -293,6 +293,7 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         // Text: "apple China boat zoo March's Lindora"
+        // clang-format off
         QTest::newRow("dictionary word") << 1 << "apple n. 苹果, 家伙; [医] 苹果"
                                          << "/ˈæpl/  ★★★☆☆  牛津3000  中考 高考";
         QTest::newRow("through the letter-case fallback") << 7 << "China n. 中国, 瓷器; a. 中国的" << "/ˈtʃaɪnə/";
@@ -301,6 +302,7 @@ private slots:
         QTest::newRow("glossary word: plain") << 18 << "zoo 动物园；" << "";
         QTest::newRow("possessive, dictionary") << 23 << "March's → March n. 三月" << "/mɑːtʃ/";
         QTest::newRow("known to neither: plain") << 31 << PointAndTranslate::notFoundText("Lindora") << "";
+        // clang-format on
     }
     void word_card_tooltip()
     {
@@ -334,6 +336,7 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("bare");
+        // clang-format off
         QTest::newRow("semicolon") << "fence;" << "fence";
         QTest::newRow("colon and quote") << "word:\"" << "word";
         QTest::newRow("possessive") << "Tom's" << "Tom";
@@ -341,6 +344,7 @@ private slots:
         QTest::newRow("typographic possessive") << "Tom’s" << "Tom";
         QTest::newRow("contraction kept") << "don't" << "don't";
         QTest::newRow("only marks") << ";'" << "";
+        // clang-format on
     }
     void bare_word()
     {

@@ -12,8 +12,10 @@ bool keptByFilter(char16_t c)
     if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
         return true;
     switch (c) {
+    // clang-format off
     case u'\n': case u'\r': case u'!': case u'"': case u'(': case u')': case u'+':
     case u'-': case u'/': case u':': case u'?': case u'_':
+    // clang-format on
         return true;
     default:
         return false;
