@@ -173,7 +173,7 @@ bool LineRenderer::start(const QString &text, const QString &musicDir, int speak
                 emit self->progress(done, total);
         }, Qt::QueuedConnection);
     };
-    request.done = [self, path, text](SpeechRendering r) {
+    request.done = [self, path, text](const SpeechRendering &r) {
         LineRendering out;
         out.cancelled = r.cancelled;
         out.sentences = r.sentences;
