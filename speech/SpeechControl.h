@@ -32,7 +32,8 @@ public:
     // stopped). Called on the user-interface thread; an empty listener stops
     // the reports. A control that cannot tell reports nothing.
     using WordListener = std::function<void(qint64 start, qint64 length)>;
-    virtual void setWordListener(WordListener listener) { Q_UNUSED(listener) }
+    // Taken by value: an implementation keeps it (moves it in).
+    virtual void setWordListener(WordListener) {} // NOLINT(performance-unnecessary-value-param)
 
     // Told on the user-interface thread each time Speak() takes text that
     // will be heard, so that a watch may sleep while nothing is heard. False

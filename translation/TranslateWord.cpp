@@ -14,25 +14,25 @@ bool keptByFilter(char16_t c)
     if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
         return true;
     switch (c) {
+    // clang-format off
     case u'\n': case u'\r': case u'!': case u'"': case u'(': case u')': case u'+':
     case u'-': case u'/': case u':': case u'?': case u'_':
+    // clang-format on
         return true;
     default:
         return false;
     }
 }
 
-QString asciiLower(const QString &word)
+QString asciiLowerWord(const QString &word)
 {
     // A word without capitals is shared, not copied.
     const auto isCapital = [](QChar c) { return c >= u'A' && c <= u'Z'; };
     if (std::none_of(word.cbegin(), word.cend(), isCapital))
         return word;
     QString lower = word;
-    for (QChar &c : lower) {
-        if (isCapital(c))
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
+    for (QChar &c : lower)
+        c = QChar(asciiLower(c.unicode()));
     return lower;
 }
 
@@ -98,7 +98,7 @@ QString TranslateWord(const QString &word, EcBridge &dictionary, Glossary &gloss
     // The empty word matches no row and no source: nothing to ask.
     if (word.isEmpty())
         return {};
-    const QString w = asciiLower(word);
+    const QString w = asciiLowerWord(word);
     if (const QString corrected = correctionFor(w); !corrected.isNull())
         return corrected;
 

@@ -40,3 +40,9 @@ QString outputFilter(const QString &meaning);
 // outputFilter(firstDictionarySense(meaning)) for a meaning given as the
 // dictionary stores it, in UTF-8; only the first sense is decoded.
 QString firstSenseGloss(QByteArrayView utf8Meaning);
+
+// Lower case for the Latin letters A-Z only; every other character as it is.
+constexpr char16_t asciiLower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}

@@ -1,5 +1,6 @@
 #include "words/EcBridge.h"
 
+#include "words/Log.h"
 #include "words/Phonetic.h"
 
 #include <QFile>
@@ -54,8 +55,10 @@ void EcBridge::setDataFile(const QString &path)
     m_meaningRead = true;
     // A file cut short (an interrupted copy or download) would answer some
     // words and fail on others; it is not used at all.
-    if (!wholeFile(path))
+    if (!wholeFile(path)) {
+        qCWarning(lcWords) << "dictionary" << path << "not used: missing, unreadable, cut short or not a database";
         return;
+    }
     // Read-only, and never created: a missing file stays missing. Nothing
     // writes the file while the program runs, so it is opened as immutable:
     // no locking and no change checks on each lookup.
@@ -63,6 +66,7 @@ void EcBridge::setDataFile(const QString &path)
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
         != SQLITE_OK) {
+        qCWarning(lcWords) << "dictionary" << path << "not used: it does not open:" << sqlite3_errmsg(db);
         sqlite3_close(db);
         return;
     }
@@ -86,6 +90,8 @@ void EcBridge::setDataFile(const QString &path)
                               SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr) != SQLITE_OK
         || sqlite3_prepare_v3(db, "SELECT phonetic, tags, collins, oxford FROM entries WHERE rowid = ?1", -1,
                               SQLITE_PREPARE_PERSISTENT, &m_cardProbe, nullptr) != SQLITE_OK) {
+        qCWarning(lcWords) << "dictionary" << path << "not used:"
+                           << (current ? sqlite3_errmsg(db) : "another layout, or not the program's dictionary");
         sqlite3_finalize(m_probe);
         m_probe = nullptr;
         sqlite3_close(db);
