@@ -5,7 +5,7 @@
 #include "shell/Lindora1.h"
 #include "shell/Main.h"
 #include "shell/RecorderBinder.h"
-#include "recorder/RecordingSlot.h"
+#include "base/ProgramFolders.h"
 #include "recorder/Repeater.h"
 #include "audio/AudioOutput.h"
 #include "words/DictionaryBuilder.h"
@@ -81,7 +81,7 @@ private slots:
 
         // The recording template, in this copy's own private folder.
         const QString own = window->recorder().repeater().templatePath();
-        QVERIFY2(own.startsWith(RecordingSlot::privateFolder(m_temp) + "/"), qPrintable(own));
+        QVERIFY2(own.startsWith(ProgramFolders::recordingFolderIn(m_temp) + "/"), qPrintable(own));
         const QByteArray wave = readFile(own);
         QCOMPARE(wave.size(), 59144);
         QCOMPARE(wave, demoWaveBytes());
