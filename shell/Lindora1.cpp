@@ -291,8 +291,7 @@ void Lindora1::repaintEditArea()
 
 void Lindora1::restoreEditArea()
 {
-    m_c.RichTextBox1->setVisible(true);
-    m_c.RichTextBox1->setEnabled(true);
+    restoreTextBox(m_c.RichTextBox1);
 }
 
 void Lindora1::setProgressValue(int value)

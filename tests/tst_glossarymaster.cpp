@@ -50,6 +50,7 @@ class TestGlossaryMaster : public QObject
 private slots:
     void update_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("earlier");  // the master an earlier start copied; empty: none
         QTest::addColumn<bool>("recorded");    // that start kept its record (not a program from before it)
         QTest::addColumn<QString>("edited");   // what the learner made of the copy; empty: untouched
@@ -58,19 +59,17 @@ private slots:
         QTest::addColumn<QString>("used");     // the copy's meaning of "apple" afterwards; empty: no copy
 
         using O = GlossaryMaster::Outcome;
-        QTest::newRow("first run: copied") << "" << true << "" << "苹果" << O::Copied << "苹果";
-        QTest::newRow("same master again") << "苹果" << true << "" << "苹果" << O::Current << "苹果";
-        QTest::newRow("unchanged copy: upgraded") << "苹果" << true << "" << "苹果树" << O::Upgraded
-                                                  << "苹果树";
-        QTest::newRow("learner's copy: kept") << "苹果" << true << "我的苹果" << "苹果树"
-                                              << O::KeptLearnersCopy << "我的苹果";
-        QTest::newRow("learner's copy, same master: kept")
-            << "苹果" << true << "我的苹果" << "苹果" << O::Current << "我的苹果";
-        QTest::newRow("unrecorded copy equal to the master") << "苹果" << false << "" << "苹果" << O::Current << "苹果";
-        QTest::newRow("unrecorded copy differing: kept")
-            << "苹果" << false << "" << "苹果树" << O::KeptLearnersCopy << "苹果";
-        QTest::newRow("no shipped master") << "苹果" << true << "" << "" << O::NoSource << "苹果";
-        QTest::newRow("no shipped master, no copy") << "" << true << "" << "" << O::NoSource << "";
+        //                                                       earlier  recorded edited      shipped   outcome                 used
+        QTest::newRow("first run: copied")                    << ""     << true  << ""       << "苹果"   << O::Copied           << "苹果";
+        QTest::newRow("same master again")                    << "苹果" << true  << ""       << "苹果"   << O::Current          << "苹果";
+        QTest::newRow("unchanged copy: upgraded")             << "苹果" << true  << ""       << "苹果树" << O::Upgraded         << "苹果树";
+        QTest::newRow("learner's copy: kept")                 << "苹果" << true  << "我的苹果" << "苹果树" << O::KeptLearnersCopy << "我的苹果";
+        QTest::newRow("learner's copy, same master: stays")   << "苹果" << true  << "我的苹果" << "苹果"   << O::Current          << "我的苹果";
+        QTest::newRow("unrecorded copy equal to the master")  << "苹果" << false << ""       << "苹果"   << O::Current          << "苹果";
+        QTest::newRow("unrecorded copy differing: kept")      << "苹果" << false << ""       << "苹果树" << O::KeptLearnersCopy << "苹果";
+        QTest::newRow("no shipped master")                    << "苹果" << true  << ""       << ""       << O::NoSource         << "苹果";
+        QTest::newRow("no shipped master, no copy")           << ""     << true  << ""       << ""       << O::NoSource         << "";
+        // clang-format on
     }
 
     void update()
@@ -115,9 +114,10 @@ private slots:
         // The next start finds everything in step, and says nothing again.
         QTest::failOnWarning(QRegularExpression("."));
         const GlossaryMaster::Outcome again = start(glossary, shippedPath);
-        QCOMPARE(again, outcome == GlossaryMaster::Outcome::Copied || outcome == GlossaryMaster::Outcome::Upgraded
-                            ? GlossaryMaster::Outcome::Current
-                            : outcome);
+        QCOMPARE(again,
+                 outcome == GlossaryMaster::Outcome::Copied || outcome == GlossaryMaster::Outcome::Upgraded
+                     ? GlossaryMaster::Outcome::Current
+                     : outcome);
         QCOMPARE(read(glossary.masterPath()), used.isEmpty() ? QByteArray() : master(used));
     }
 };

@@ -24,6 +24,7 @@ class Glossary;
 class GlossaryMaster
 {
 public:
+    // clang-format off
     enum class Outcome {
         NoFolder,         // no per-user data folder: nothing to keep in step
         NoSource,         // no readable shipped master: the copy stays as it is
@@ -33,6 +34,7 @@ public:
         KeptLearnersCopy, // the learner's changed copy was kept
         Failed,           // the new master could not be put in place; the old copy stays
     };
+    // clang-format on
 
     static Outcome update(const Glossary &glossary, const QString &shippedMaster);
 
