@@ -11,7 +11,6 @@
 #include "ui/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
-#include "shell/Log.h"
 #include "shell/LevelBinder.h"
 #include "shell/Main.h"
 #include "shell/ToolTipText.h"
@@ -29,6 +28,7 @@
 #include "ui/Command.h"
 #include "speech/SpeechControl.h"
 #include "speech/TypingEcho.h"
+#include "words/GlossaryMaster.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -354,12 +354,10 @@ void Lindora1::load()
     m_recorder->load();
     m_c.Image3->show();
     m_skin->showAnimation();
-    // The glossary master is copied in on first use and split into letter files.
+    // The glossary master is copied in on first use (and again when a newer
+    // one is installed over an unchanged copy) and split into letter files.
     m_glossary.setFolder(m_fields.Text4);
-    if (!m_fields.Text4.isEmpty() && !QFile::exists(m_glossary.masterPath())
-        && !QFile::copy(m_services.folders.glossarySource(), m_glossary.masterPath()))
-        qCWarning(lcShell) << "the glossary" << m_services.folders.glossarySource() << "was not copied to"
-                           << m_glossary.masterPath();
+    GlossaryMaster::update(m_glossary, m_services.folders.glossarySource());
     {
         Form1Progress progress;
         m_glossary.SplitGlossary(progress);

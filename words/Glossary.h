@@ -85,6 +85,7 @@ public:
         m_folder = folder;
         forgetLetterFiles();
     }
+    QString folder() const { return m_folder; }
     QString masterPath() const { return m_folder + QStringLiteral("/tarnel.dat"); }
     QString letterFolder() const { return m_folder + QStringLiteral("/tarnel"); }
     // The letter file for a word's first character; empty when the character
