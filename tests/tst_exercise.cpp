@@ -5,6 +5,8 @@
 #include "audio/WaveWriter.h"
 #include "recorder/ExerciseTimeline.h"
 #include "recorder/MediaDevice.h"
+#include "recorder/ShadowingTake.h"
+#include "audio/AudioDecoder.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -521,6 +523,43 @@ private slots:
         QCOMPARE(int(plan.size()), 2);
         QCOMPARE(plan[0].phase, ExerciseTimeline::Phase::Listen);
         QCOMPARE(plan[1].phase, ExerciseTimeline::Phase::Listen);
+    }
+
+    // A take kept goes into the folder as a wave file named as a recording
+    // is; a name already there is never written over: the next free one is used.
+    void keptTakeIsNeverOverwritten()
+    {
+        const QString music = m_dir.filePath(QStringLiteral("Music"));
+        const QTime time(14, 30, 5);
+        std::vector<std::int16_t> take(4410 * 2);
+        for (std::size_t i = 0; i < take.size(); ++i)
+            take[i] = pattern(std::int64_t(i / 2), int(i % 2));
+        auto samplesOf = [](const QString &path) {
+            std::vector<std::int16_t> x;
+            const std::unique_ptr<AudioDecoder> d = AudioDecoder::open(path, {});
+            if (!d || d->sampleRate() != Rate || d->channels() != 2)
+                return x;
+            x.resize(std::size_t(d->lengthFrames()) * 2);
+            x.resize(d->read(x.data(), std::size_t(d->lengthFrames())) * 2);
+            return x;
+        };
+        const QString first = ShadowingTake::keep(take, Rate, 2, music, time);
+        QCOMPARE(first, QDir(music).filePath(QStringLiteral("Rec143005.wav")));
+        QVERIFY(samplesOf(first) == take);
+        // The same second again, and a link in the way of the next name.
+        QVERIFY(QFile::link(m_wav, QDir(music).filePath(QStringLiteral("Rec143005-2.wav"))));
+        std::vector<std::int16_t> other(take.rbegin(), take.rend());
+        const QString second = ShadowingTake::keep(other, Rate, 2, music, time);
+        QCOMPARE(second, QDir(music).filePath(QStringLiteral("Rec143005-3.wav")));
+        QVERIFY(samplesOf(second) == other);
+        QVERIFY(samplesOf(first) == take);
+        QCOMPARE(QFileInfo(QDir(music).filePath(QStringLiteral("Rec143005-2.wav"))).symLinkTarget(), m_wav);
+        // Nowhere to keep it, or nothing to keep: told, nothing made.
+        QString why;
+        QVERIFY(ShadowingTake::keep(take, Rate, 2, m_wav + QStringLiteral("/Music"), time, &why).isEmpty());
+        QVERIFY(!why.isEmpty());
+        QVERIFY(ShadowingTake::keep({}, Rate, 2, music, time).isEmpty());
+        QCOMPARE(QDir(music).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 3);
     }
 
     void badPiecesAreRefused()
