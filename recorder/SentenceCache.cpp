@@ -61,6 +61,11 @@ SentenceCache::SentenceCache(QString file)
 {
 }
 
+QString SentenceCache::fileIn(const QString &dataFolder)
+{
+    return dataFolder.isEmpty() ? QString() : dataFolder + QStringLiteral("/sentences.json");
+}
+
 SentenceCache::Key SentenceCache::keyOf(const QString &soundFile)
 {
     const QFileInfo info(soundFile);

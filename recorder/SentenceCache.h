@@ -34,6 +34,8 @@ public:
 
     // The cache kept in `file`; an empty name keeps nothing (no data folder).
     explicit SentenceCache(QString file);
+    // The cache's file in the learner's data folder; empty without one.
+    static QString fileIn(const QString &dataFolder);
 
     // The sentences kept for a sound file as it is now, if any.
     std::optional<std::vector<SentenceFinder::Sentence>> find(const Key &key) const;
