@@ -117,7 +117,8 @@ bool ExerciseTimeline::start(const Settings &settings)
     m_running = true;
     m_phase = Phase::Idle;
     m_pass = 0;
-    probe.reset(); // the producer opens the file afresh for each pass
+    // The first pass reads on from here; each later one opens the file afresh.
+    m_firstPass = std::move(probe);
     m_producer = std::thread(&ExerciseTimeline::produce, this);
     m_poll->start();
     poll();
@@ -245,7 +246,7 @@ bool ExerciseTimeline::writePiece()
     const std::int64_t pieceFrames = s.b - s.a;
     // Each pass reads the file afresh from A, so a pass never depends on
     // what an earlier one left behind.
-    std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(s.path, s.soundFont);
+    std::unique_ptr<AudioDecoder> decoder = m_firstPass ? std::move(m_firstPass) : AudioDecoder::open(s.path, s.soundFont);
     if (!decoder || decoder->sampleRate() != m_rate || decoder->channels() != m_channels
         || (s.a > 0 && !decoder->seek(s.a)))
         return false; // the file changed on disk

@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+class AudioDecoder;
 class AudioOutput;
 class QTimer;
 
@@ -171,6 +173,7 @@ private:
     std::vector<Span> m_plan;
     std::vector<std::int16_t> m_take; // with m_mutex
     std::thread m_producer;
+    std::unique_ptr<AudioDecoder> m_firstPass; // the producer's, from start() on
     bool m_running = false;
     Phase m_phase = Phase::Idle;
     int m_pass = 0;

@@ -562,6 +562,26 @@ private slots:
         QCOMPARE(QDir(music).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 3);
     }
 
+    // The device counts the times an open stream had too little ready: a
+    // producer that fell behind is seen, an ended stream is not.
+    void deviceCountsWhenItRunsDry()
+    {
+        freshOutput();
+        AudioOutput out;
+        const std::uint64_t stream = out.begin(Rate, 2);
+        QVERIFY(stream);
+        QCOMPARE(out.underruns(), std::uint64_t(0));
+        const std::vector<std::int16_t> tenth(std::size_t(Rate) / 10 * 2, 1000);
+        out.write(stream, tenth.data(), tenth.size());
+        QTRY_VERIFY(out.underruns() > 0);
+        out.write(stream, tenth.data(), tenth.size());
+        out.end(stream);
+        QTRY_VERIFY(!out.isSounding());
+        const std::uint64_t dry = out.underruns();
+        QTest::qWait(100);
+        QCOMPARE(out.underruns(), dry);
+    }
+
     void badPiecesAreRefused()
     {
         AudioOutput out;
