@@ -441,18 +441,19 @@ private slots:
                 QCOMPARE(heard.samples[(origin + plan[3].start) * 2 + f], expected[std::size_t(f)]);
         } else {
             // Slowed, at the voice's own pitch, and loud all through.
-            const std::vector<qint16> played(heard.samples.begin() + take, heard.samples.begin() + take + plan[2].length * 2);
-            const Spectrum sp = Spectrum::of(played, std::size_t(Rate / 10), 8192, 2, 0, Rate);
+            const std::vector<qint16> slowed(heard.samples.begin() + take, heard.samples.begin() + take + plan[2].length * 2);
+            const Spectrum sp = Spectrum::of(slowed, std::size_t(Rate / 10), 8192, 2, 0, Rate);
             const double hz = sp.peakHz(600, 720);
             QVERIFY2(std::abs(Spectrum::cents(hz, 660)) < 10, qPrintable(QString::number(hz)));
             int quiet = 0;
-            for (std::size_t i = std::size_t(Rate / 50) * 2; i + std::size_t(Rate / 50) * 2 < played.size(); i += 2)
-                quiet += std::abs(played[i]) < 30 && std::abs(played[i + 1]) < 30;
+            for (std::size_t i = std::size_t(Rate / 50) * 2; i + std::size_t(Rate / 50) * 2 < slowed.size(); i += 2)
+                quiet += std::abs(slowed[i]) < 30 && std::abs(slowed[i + 1]) < 30;
             QVERIFY2(quiet < Rate / 100, qPrintable(QString::number(quiet)));
         }
         qDebug("chain at %.2fx: capture offset %lld frames (%.1f ms); spans at %lld, %lld, %lld, %lld", tempo,
-               (long long)offset, offset * 1000.0 / Rate, (long long)plan[0].start, (long long)plan[1].start,
-               (long long)plan[2].start, (long long)plan[3].start);
+               static_cast<long long>(offset), double(offset) * 1000.0 / Rate, static_cast<long long>(plan[0].start),
+               static_cast<long long>(plan[1].start), static_cast<long long>(plan[2].start),
+               static_cast<long long>(plan[3].start));
     }
 
     // A MIDI piece starting at A: the player goes to A's tick, so the notes
