@@ -148,6 +148,8 @@ ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider
     connect(&m_timeline, &ExerciseTimeline::finished, this, &ShadowingPanel::finishedExercise);
     connect(m_keep, &QPushButton::clicked, this, [this] { keepTake(); });
     connect(m_drop, &QPushButton::clicked, this, &ShadowingPanel::dropTake);
+    // Another file opened or closed: the slider shows only its own marks.
+    connect(&m_device, &MediaDevice::modeChanged, this, &ShadowingPanel::showMarks);
     if (parent)
         parent->installEventFilter(this);
     connect(this, &ShadowingPanel::sentencesFound, this, [this] {

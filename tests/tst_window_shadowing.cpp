@@ -105,9 +105,15 @@ private slots:
         QVERIFY2(atB.red() > atB.green() + 60, qPrintable(atB.name()));
         p->stopPiece();
         // Another file open: its slider shows no marks of this one.
-        w.add(m_root.filePath("program/none.wav"));
+        const QString other = m_root.filePath("other.wav");
+        QVERIFY(writeWave(other, tone(3000)));
+        w.add(other);
         w.press("MMControl1Play");
+        QCOMPARE(w.device().fileName(), other);
+        QVERIFY(!marks->isVisible());
+        QVERIFY(w.slider()->accessibleDescription().isEmpty());
         p->setA(100);
+        QCOMPARE(marks->aMs(), qint64(100));
         QCOMPARE(marks->bMs(), qint64(-1));
     }
 
