@@ -144,6 +144,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
+        // clang-format off
         QTest::newRow("plain") << "apple" << "apple";
         QTest::newRow("quote at the start") << "\"Hi\" he said" << "&quot;Hi&quot; he said";
         QTest::newRow("tab") << "a\tb" << "a b";
@@ -152,6 +153,7 @@ private slots:
         QTest::newRow("ampersand before an entity") << "&amp; & co" << "&amp;amp; &amp; co";
         QTest::newRow("Chinese") << "n. 记录，履历" << "n. 记录，履历";
         QTest::newRow("emoji") << "good 👍" << "good 👍";
+        // clang-format on
     }
     void anki_field()
     {
@@ -164,6 +166,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
+        // clang-format off
         QTest::newRow("plain") << "apple" << "apple";
         QTest::newRow("quote at the start") << "\"Hi\" he said" << "\"\"\"Hi\"\" he said\"";
         QTest::newRow("comma") << "n. 记录, 履历" << "\"n. 记录, 履历\"";
@@ -174,6 +177,7 @@ private slots:
         QTest::newRow("Chinese comma is no separator") << "记录，履历" << "记录，履历";
         QTest::newRow("emoji") << "😀" << "😀";
         QTest::newRow("empty") << "" << "";
+        // clang-format on
     }
     void csv_field()
     {
@@ -462,6 +466,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("sentence");
+        // clang-format off
         QTest::newRow("middle sentence") << "I came. The record was broken again! Then I left." << "record"
                                          << "The record was broken again!";
         QTest::newRow("first sentence of a line") << "Hello there; the record.\r\nNext line" << "Hello"
@@ -472,6 +477,7 @@ private slots:
                                            << "We met at 3.30 p.m. in Room 2.5 today.";
         QTest::newRow("Chinese sentence") << "我喜欢苹果。他说你好。" << "你好" << "他说你好。";
         QTest::newRow("tab made a space") << "a\tword here." << "word" << "a word here.";
+        // clang-format on
     }
     void sentence_at()
     {
