@@ -45,8 +45,9 @@ QString lessonMp3()
             const double t = double(second) + double(i) / 44100;
             // Speech-like: a voice at 180 Hz with its harmonics, in bursts.
             const double env = std::sin(M_PI * std::fmod(t, 1.5) / 1.5);
-            const double v = 6000 * env * (std::sin(2 * M_PI * 180 * t) + 0.5 * std::sin(2 * M_PI * 360 * t)
-                                           + 0.3 * std::sin(2 * M_PI * 540 * t));
+            const double v = 6000 * env
+                * (std::sin(2 * M_PI * 180 * t) + 0.5 * std::sin(2 * M_PI * 360 * t)
+                   + 0.3 * std::sin(2 * M_PI * 540 * t));
             block[2 * i] = block[2 * i + 1] = static_cast<short>(v);
         }
         sf_writef_short(f, block.data(), 44100);

@@ -50,8 +50,8 @@ QJsonArray readEntries(const QString &file)
 bool sameFile(const QJsonObject &entry, const SentenceCache::Key &key)
 {
     return entry.value(QStringLiteral("path")).toString() == key.path
-           && entry.value(QStringLiteral("size")).toInteger(-2) == key.size
-           && entry.value(QStringLiteral("modified")).toInteger(-1) == key.modifiedMs;
+        && entry.value(QStringLiteral("size")).toInteger(-2) == key.size
+        && entry.value(QStringLiteral("modified")).toInteger(-1) == key.modifiedMs;
 }
 
 } // namespace

@@ -28,7 +28,8 @@ QString ShadowingTake::keep(const std::vector<std::int16_t> &samples, int sample
     const QString name = Repeater::recordingName(time);
     QString why;
     for (int n = 1; n < 1000; ++n) {
-        const QString target = QDir(folder).filePath(n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.wav").arg(n));
+        const QString target =
+            QDir(folder).filePath(n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.wav").arg(n));
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
         if (SafeFile::writeNew(target, bytes, &why))

@@ -68,7 +68,7 @@ int SliderMarks::pixelAt(qint64 value) const
     const int span = groove.width() - handle.width();
     const int v = int(std::clamp<qint64>(value, opt.minimum, opt.maximum));
     return groove.x() + handle.width() / 2
-           + QStyle::sliderPositionFromValue(opt.minimum, opt.maximum, v, std::max(0, span), opt.upsideDown);
+        + QStyle::sliderPositionFromValue(opt.minimum, opt.maximum, v, std::max(0, span), opt.upsideDown);
 }
 
 void SliderMarks::paintEvent(QPaintEvent *)

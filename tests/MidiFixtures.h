@@ -24,7 +24,7 @@ inline QByteArray eightNotes()
         track += b;
     };
     track += QByteArray::fromHex("00FF510307A120"); // tempo: 500,000 µs a quarter note
-    track += QByteArray::fromHex("00C000");         // piano
+    track += QByteArray::fromHex("00C000"); // piano
     for (int i = 0; i < 8; ++i) {
         const char note = i == 7 ? 69 : 60;
         varLen(i == 0 ? 0 : 240);
