@@ -96,6 +96,7 @@ std::uint64_t AudioOutput::begin(int sampleRate, int channels)
     if (!m_convert->valid() || !openDevice(lock))
         return 0;
     m_streamOpen = true;
+    m_streamSounded = false;
     return ++m_stream;
 }
 
@@ -113,6 +114,7 @@ bool AudioOutput::resume(std::uint64_t stream, int sampleRate, int channels)
         m_convert->clear();
     }
     m_streamOpen = true;
+    m_streamSounded = false;
     return true;
 }
 
@@ -186,6 +188,12 @@ std::uint64_t AudioOutput::samplesPlayed() const
     return m_played;
 }
 
+std::uint64_t AudioOutput::underruns() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_underruns;
+}
+
 std::uint64_t AudioOutput::addSource(Source source)
 {
     if (!m_available || !source)
@@ -233,7 +241,10 @@ void AudioOutput::fillSpeech(std::int16_t *out, std::size_t frames)
         got = m_convert->get(out, frames);
     }
     std::memset(out + got * DeviceChannels, 0, (frames - got) * DeviceChannels * sizeof(std::int16_t));
+    if (m_streamOpen && m_streamSounded && got < frames)
+        ++m_underruns;
     if (got > 0) {
+        m_streamSounded = true;
         // What was just handed over is heard during the next buffer period.
         m_soundingUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(m_bufferSeconds * 2));

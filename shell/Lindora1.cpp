@@ -100,7 +100,10 @@ void Lindora1::bindHandlers()
         run, m_services.recorderDialogs, &m_readArea});
     new SpeedBinder(*c.Frame1, m_recorder->device(), this);
     new SeekBinder(*c.Slider1, m_recorder->device(), this);
-    new ShadowingPanel(m_recorder->device(), m_services.audio, *c.Slider1, this);
+    new ShadowingPanel(m_recorder->device(), m_services.audio, *c.Slider1,
+                       ShadowingPanel::Keeping{m_services.folders.musicDir(), m_services.folders.userDataDir(),
+                                               [this](const QString &take) { m_recorder->repeater().AddMadeFile(take); }},
+                       this);
     onClick(c.Command1, [this] { m_reading->StartReading(Mode::Once); });
     onClick(c.Command2, [this] { m_reading->StartReading(Mode::Repeat); });
     onClick(c.Command4, [this] { m_reading->StopAll(); });

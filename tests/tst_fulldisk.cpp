@@ -1,6 +1,7 @@
 #include "FullDisk.h"
 #include "documents/DocumentFile.h"
 #include "recorder/Repeater.h"
+#include "recorder/ShadowingTake.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -38,7 +39,7 @@ private:
 private slots:
     void fullDisk_data()
     {
-        QTest::addColumn<QString>("kind"); // "lesson" or "recording"
+        QTest::addColumn<QString>("kind"); // "lesson", "recording" or "take"
         QTest::addColumn<int>("newBytes");
         QTest::addColumn<int>("sizeKb");   // of the file system
         QTest::addColumn<int>("freeBytes"); // left free before the write
@@ -47,6 +48,8 @@ private slots:
         QTest::newRow("lesson over 16 KB") << "lesson" << 40000 << 64 << 4096;
         // One 64 KB piece fits; the last, small one does not.
         QTest::newRow("recording copy") << "recording" << 69676 << 128 << 69632;
+        // The shadowing take kept beside a recording of the same name.
+        QTest::newRow("shadowing take") << "take" << 40044 << 64 << 4096;
     }
 
     void fullDisk()
@@ -65,7 +68,10 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("no small file system to fill: ") + reason));
         auto unmount = qScopeGuard([&] { FullDisk::unmount(disk); });
 
-        const QString target = disk + (kind == u"lesson" ? QStringLiteral("/lesson.rtf") : QStringLiteral("/take.wav"));
+        const QTime time(14, 30, 5);
+        const QString target = disk + (kind == u"lesson"    ? QStringLiteral("/lesson.rtf")
+                                       : kind == u"take" ? u'/' + Repeater::recordingName(time)
+                                                         : QStringLiteral("/take.wav"));
         const QByteArray old = kind == u"lesson" ? QByteArray("{\\rtf1 the old lesson}") : QByteArray(8000, 'w');
         QVERIFY(writeAll(target, old));
         QVERIFY(FullDisk::fillLeaving(disk, freeBytes));
@@ -74,6 +80,11 @@ private slots:
             QString detail;
             QCOMPARE(writeDocument(target, lessonText(newBytes), &detail), DocumentError::CannotWrite);
             QVERIFY2(!detail.isEmpty(), "the learner is told why");
+        } else if (kind == u"take") {
+            QString why;
+            const std::vector<std::int16_t> take(std::size_t(newBytes - 44) / 2, 1234);
+            QVERIFY(ShadowingTake::keep(take, 22050, 1, disk, time, &why).isEmpty());
+            QVERIFY2(!why.isEmpty(), "the learner is told why");
         } else {
             const QString source = dir.filePath("domo.wav");
             QVERIFY(writeAll(source, QByteArray("RIFF") + QByteArray(newBytes - 4, 'r')));
