@@ -1,6 +1,7 @@
 #include "shell/ShadowingPanel.h"
 
 #include "audio/AudioDecoder.h"
+#include "recorder/LessonCues.h"
 #include "recorder/MediaDevice.h"
 
 #include <QComboBox>
@@ -123,7 +124,10 @@ ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider
         for (std::size_t i = 0; i < m_sentences.size(); ++i) {
             const qint64 from = m_sentences[i].start * 1000 / std::max(1, m_rate);
             const qint64 to = m_sentences[i].end * 1000 / std::max(1, m_rate);
-            m_list->addItem(QStringLiteral("%1.  %2 – %3").arg(i + 1).arg(seconds(from), seconds(to)));
+            QString item = QStringLiteral("%1.  %2 – %3").arg(i + 1).arg(seconds(from), seconds(to));
+            if (!m_sentences[i].text.isEmpty())
+                item += QStringLiteral("  ") + m_sentences[i].text;
+            m_list->addItem(item);
         }
     });
 
@@ -286,6 +290,11 @@ void ShadowingPanel::findSentences()
     m_rate = fileRate();
     m_sentences.clear();
     m_list->clear();
+    if (LessonCues::Cues cues = LessonCues::read(file); !cues.sentences.empty()) {
+        m_sentences = std::move(cues.sentences);
+        emit sentencesFound();
+        return;
+    }
     m_list->addItem(QStringLiteral("正在查找句子…(Finding sentences)"));
     m_finder = std::thread([this, file] {
         std::vector<SentenceFinder::Sentence> found =
@@ -297,4 +306,12 @@ void ShadowingPanel::findSentences()
             emit sentencesFound();
         }, Qt::QueuedConnection);
     });
+}
+
+void ShadowingPanel::setCurrentSentence(int index)
+{
+    if (index < 0 || index >= int(m_sentences.size()))
+        return;
+    m_current = index;
+    m_list->setCurrentRow(index);
 }
