@@ -1,5 +1,7 @@
 #include "audio/AudioCapture.h"
 
+#include "audio/Log.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -13,8 +15,10 @@ bool AudioCapture::start(const QString &path)
 {
     finish();
     m_sdlStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!m_sdlStarted)
+    if (!m_sdlStarted) {
+        qCWarning(lcAudio) << "no recording: the sound system does not start:" << SDL_GetError();
         return false;
+    }
     SDL_AudioSpec want{};
     want.freq = Rate;
     want.format = AUDIO_S16SYS;
@@ -26,6 +30,10 @@ bool AudioCapture::start(const QString &path)
     // SDL converts whatever the device records into the format asked for.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
     if (device == 0 || !m_writer.open(path, Rate, Channels)) {
+        if (device == 0)
+            qCWarning(lcAudio) << "the sound input device does not open:" << SDL_GetError();
+        else
+            qCWarning(lcAudio) << "cannot write the recording to" << path;
         if (device)
             SDL_CloseAudioDevice(device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

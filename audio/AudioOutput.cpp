@@ -1,5 +1,6 @@
 #include "audio/AudioOutput.h"
 
+#include "audio/Log.h"
 #include "audio/RateConverter.h"
 
 #include <SDL.h>
@@ -19,6 +20,8 @@ AudioOutput::AudioOutput(std::chrono::milliseconds idleClose)
     : m_idleClose(idleClose)
 {
     m_available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!m_available)
+        qCWarning(lcAudio) << "no sound output: the sound system does not start:" << SDL_GetError();
     if (m_available)
         m_closer = std::thread(&AudioOutput::closerLoop, this);
 }
@@ -63,8 +66,14 @@ bool AudioOutput::openDevice(std::unique_lock<std::mutex> &lock)
     want.userdata = this;
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0)
+    if (device == 0) {
+        // Tried again for every sound; told once until a device opens.
+        if (!m_openFailureLogged)
+            qCWarning(lcAudio) << "the sound output device does not open:" << SDL_GetError();
+        m_openFailureLogged = true;
         return false;
+    }
+    m_openFailureLogged = false;
     m_device = device;
     m_bufferSeconds = double(have.samples) / double(have.freq > 0 ? have.freq : DeviceRate);
     SDL_PauseAudioDevice(device, 0);

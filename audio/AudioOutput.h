@@ -107,6 +107,7 @@ private:
     bool m_quit = false;
     bool m_closing = false;           // the closer is closing the device
     bool m_leaveDevice = false;       // the process ends: pause the device, do not close it
+    bool m_openFailureLogged = false; // the last try to open the device failed and was logged
     std::uint32_t m_device = 0;
     double m_bufferSeconds = 0;
     // Speech: its own format, and the converter into the device's.

@@ -1,5 +1,6 @@
 #include "base/Lindora11.h"
 
+#include "base/Log.h"
 #include "base/ProgramFolders.h"
 #include "base/TextArea.h"
 
@@ -64,9 +65,13 @@ bool WriteDemoWave(const QString &path)
         return false;
     QFile file(path);
     // ReadWrite opens without truncating, so a longer file keeps its tail.
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite)) {
+        qCWarning(lcBase) << "the recording template" << path << "cannot be written:" << file.errorString();
         return false;
+    }
     const bool ok = file.write(bytes) == bytes.size();
+    if (!ok)
+        qCWarning(lcBase) << "the recording template" << path << "was not written whole:" << file.errorString();
     file.close();
     return ok;
 }
@@ -74,8 +79,14 @@ bool WriteDemoWave(const QString &path)
 std::optional<QString> SystemDirectory()
 {
     const QString path = ProgramFolders::userDataDirFor(ProgramFolders::Environment::fromProcess());
-    if (path.isEmpty() || !QDir().mkpath(path))
+    if (path.isEmpty()) {
+        qCWarning(lcBase) << "no data folder: no usable home folder";
         return std::nullopt;
+    }
+    if (!QDir().mkpath(path)) {
+        qCWarning(lcBase) << "no data folder: cannot make" << path;
+        return std::nullopt;
+    }
     return path;
 }
 

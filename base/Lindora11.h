@@ -11,9 +11,10 @@ class TextArea;
 // run; only the user-interface thread touches it.
 struct Lindora11
 {
-    static constexpr int VersionMajor = 3;
-    static constexpr int VersionMinor = 6;
-    static constexpr int VersionRevision = 2;
+    // The release, from the project's version in the top CMakeLists.txt.
+    static constexpr int VersionMajor = LINDORA_VERSION_MAJOR;
+    static constexpr int VersionMinor = LINDORA_VERSION_MINOR;
+    static constexpr int VersionRevision = LINDORA_VERSION_PATCH;
 
     std::array<QString, 5> TitleLines; // window titles shown in rotation; entry 4 stays empty
     QString UserName;                  // the logged-on user

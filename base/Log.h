@@ -2,6 +2,6 @@
 
 #include <QLoggingCategory>
 
-// The logging category of the shared pieces: failures they handle are
-// logged here ("lindora.base"), warnings on by default.
+// The shared pieces: folders, data files, checked writes, temporary files,
+// code pages.
 Q_DECLARE_LOGGING_CATEGORY(lcBase)

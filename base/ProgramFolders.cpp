@@ -1,5 +1,7 @@
 #include "base/ProgramFolders.h"
 
+#include "base/Log.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -68,6 +70,6 @@ QString ProgramFolders::tempDir() const
 void ProgramFolders::createWorkFolders() const
 {
     for (const QString &dir : {musicDir(), textfileDir()})
-        if (!dir.isEmpty() && !QDir(dir).exists())
-            QDir().mkdir(dir);
+        if (!dir.isEmpty() && !QDir(dir).exists() && !QDir().mkdir(dir))
+            qCWarning(lcBase) << "cannot make the folder" << dir;
 }

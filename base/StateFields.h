@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// The main window's state fields. Each holds its value as text, the way the
-// hidden single-line boxes of the window hold it: numbers are read from the
-// leading decimal number of the text (anything else reads as 0) and written
-// back as plain decimal text.
+// The main window's state fields: values the window's handlers share, never
+// shown. Each holds its value as text: numbers are read from the leading
+// decimal number of the text (anything else reads as 0) and written back as
+// plain decimal text.
 //
 // Owned by the main window; read and written on the user-interface thread only.
 struct StateFields

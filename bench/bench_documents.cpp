@@ -202,10 +202,12 @@ void openFloor(benchmark::State &state, Kind kind)
     }
 }
 
+// clang-format off
 void BM_OpenLesson_Plain(benchmark::State &state) { openAsTheProgram(state, Kind::Plain); }
 void BM_OpenLesson_Plain_Floor(benchmark::State &state) { openFloor(state, Kind::Plain); }
 void BM_OpenLesson_Rtf(benchmark::State &state) { openAsTheProgram(state, Kind::Rtf); }
 void BM_OpenLesson_Rtf_Floor(benchmark::State &state) { openFloor(state, Kind::Rtf); }
+// clang-format on
 // Each pair in turn, floor first; the 10 MB ones five times over.
 BENCHMARK(BM_OpenLesson_Plain_Floor)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLesson_Plain)->Arg(1)->Unit(benchmark::kMillisecond);

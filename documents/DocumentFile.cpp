@@ -2,6 +2,7 @@
 
 #include "base/SafeFile.h"
 #include "base/TextArea.h"
+#include "documents/Log.h"
 #include "documents/PlainText.h"
 #include "documents/Rtf.h"
 
@@ -23,11 +24,13 @@ DocumentRead readDocument(const QString &path)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDocuments) << "cannot open" << path << ":" << file.errorString();
         result.error = DocumentError::CannotOpen;
         return result;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcDocuments) << "cannot read" << path << ":" << file.errorString();
         result.error = DocumentError::CannotOpen;
         return result;
     }

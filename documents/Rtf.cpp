@@ -27,6 +27,7 @@ bool isSkippedDestination(QByteArrayView word)
 {
     static const QHash<QByteArray, bool> skipped = [] {
         QHash<QByteArray, bool> h;
+        // clang-format off
         for (const char *w : {"colortbl", "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf",
                               "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "object", "objdata",
                               "objclass", "objname", "listtable", "listoverridetable", "revtbl", "rsidtbl",
@@ -37,6 +38,7 @@ bool isSkippedDestination(QByteArrayView word)
                               "title", "subject", "author", "operator", "keywords", "comment", "doccomm", "company",
                               "userprops", "private", "mmathPr", "wgrffmtfilter", "pgdsctbl", "defchp", "defpap",
                               "protusertbl", "fchars", "lchars", "txe", "buptim", "creatim", "revtim", "printim"})
+        // clang-format on
             h.insert(QByteArray(w), true);
         return h;
     }();

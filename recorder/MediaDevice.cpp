@@ -4,6 +4,7 @@
 #include "audio/AudioDecoder.h"
 #include "audio/MusicOutput.h"
 #include "base/SafeFile.h"
+#include "recorder/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,10 @@ bool MediaDevice::setCommand(const QString &command)
         ok = save();
     else if (c == u"close")
         ok = close();
+    // Commands that do not fit the current mode are refused as a matter of
+    // course; the causes worth a warning are logged where they arise.
+    if (!ok)
+        qCDebug(lcRecorder) << "command" << command << "refused in mode" << mode() << "with file" << m_fileName;
     announce();
     return ok;
 }
@@ -121,16 +126,20 @@ bool MediaDevice::open()
         // A wave file to record into: its folder must be there; the file
         // itself may not exist yet.
         const QFileInfo info(m_fileName);
-        if (!info.absoluteDir().exists() || info.isDir())
+        if (!info.absoluteDir().exists() || info.isDir()) {
+            qCWarning(lcRecorder) << "cannot record into" << m_fileName << "(no such folder, or a folder of that name)";
             return false;
+        }
         m_waveOpen = true;
         m_openPath = m_fileName;
         openRecordedForPlay();
         return true;
     }
     std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(m_fileName, m_soundFont);
-    if (!decoder)
+    if (!decoder) {
+        qCWarning(lcRecorder) << "cannot open" << m_fileName << "for playing";
         return false;
+    }
     m_openPath = m_fileName;
     startMusic(std::move(decoder));
     return true;
@@ -250,6 +259,7 @@ bool MediaDevice::record()
     m_music.reset();
     auto capture = std::make_unique<AudioCapture>();
     if (!capture->start(m_openPath)) {
+        qCWarning(lcRecorder) << "recording into" << m_openPath << "did not start";
         openRecordedForPlay();
         return false;
     }
@@ -265,13 +275,18 @@ bool MediaDevice::save()
     bool ok = true;
     if (m_capture) {
         ok = m_capture->finish();
+        if (!ok)
+            qCWarning(lcRecorder) << "the recording in" << m_openPath << "was not written whole";
         m_capture.reset();
         m_paused = false;
     }
     m_music.reset();
     const QString target = m_fileName.isEmpty() ? m_openPath : m_fileName;
     if (ok && QFileInfo(target).absoluteFilePath() != QFileInfo(m_openPath).absoluteFilePath()) {
+        // Replaced only once the copy is whole: a failed copy leaves it as it was.
         ok = SafeFile::copy(m_openPath, target);
+        if (!ok)
+            qCWarning(lcRecorder) << "the recording could not be copied to" << target;
     }
     openRecordedForPlay();
     return ok;

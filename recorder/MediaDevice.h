@@ -14,8 +14,8 @@ class AudioCapture;
 // The media device of the recorder and player (the control MMControl1 drives):
 // it opens one sound file at a time, plays it, and records wave audio.
 //
-// It is driven like the media control it stands for: members are set, then a
-// command string is sent with setCommand(). The commands are
+// It is driven by setting its members first and then sending a command
+// string with setCommand(). The commands are
 //   "Open"   open FileName (a wav, mp3 or mid file; with DeviceType "WaveAudio"
 //            a wave file to record into); any device already open is closed
 //   "Play"   play from the current position (from the start when at the end);
@@ -30,7 +30,8 @@ class AudioCapture;
 //   "Save"   ends a running recording; the open wave file then holds exactly
 //            what was recorded (PCM, 22050 Hz, mono, 16-bit, right sizes).
 //            When FileName names another file, the recording is copied there
-//            too, replacing it; false when that copy fails. The device stays
+//            too, replacing it once the copy is whole; false when that copy
+//            fails (the file there is then left as it was). The device stays
 //            open, stopped
 //   "Close"  closes the device (mode 524); a recording is ended, not dropped
 // Recording writes the open wave file as it goes, with its sizes kept right:

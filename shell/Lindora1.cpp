@@ -12,6 +12,7 @@
 #include "ui/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
+#include "shell/Log.h"
 #include "shell/LevelBinder.h"
 #include "shell/Main.h"
 #include "shell/ToolTipText.h"
@@ -311,8 +312,7 @@ void Lindora1::repaintEditArea()
 
 void Lindora1::restoreEditArea()
 {
-    m_c.RichTextBox1->setVisible(true);
-    m_c.RichTextBox1->setEnabled(true);
+    restoreTextBox(m_c.RichTextBox1);
 }
 
 void Lindora1::setProgressValue(int value)
@@ -377,8 +377,10 @@ void Lindora1::load()
     m_skin->showAnimation();
     // The glossary master is copied in on first use and split into letter files.
     m_glossary.setFolder(m_fields.Text4);
-    if (!m_fields.Text4.isEmpty() && !QFile::exists(m_glossary.masterPath()))
-        QFile::copy(m_services.folders.glossarySource(), m_glossary.masterPath());
+    if (!m_fields.Text4.isEmpty() && !QFile::exists(m_glossary.masterPath())
+        && !QFile::copy(m_services.folders.glossarySource(), m_glossary.masterPath()))
+        qCWarning(lcShell) << "the glossary" << m_services.folders.glossarySource() << "was not copied to"
+                           << m_glossary.masterPath();
     {
         Form1Progress progress;
         m_glossary.SplitGlossary(progress);

@@ -27,7 +27,8 @@ class QToolButton;
 class QWidget;
 class TransportBar;
 
-// Twips (the design unit of the window) to pixels, at 15 twips to a pixel.
+// Twips to pixels, at 15 twips to a pixel: the window's places and sizes are
+// given in twips, a twentieth of a point.
 constexpr int twipsToPixels(int twips)
 {
     return (twips + (twips >= 0 ? 7 : -7)) / 15;

@@ -201,3 +201,9 @@ void TextBoxAdapter::setWordMark(qint64 start, qint64 length)
     }
     m_box->setExtraSelections(selections);
 }
+
+void restoreTextBox(QPlainTextEdit *box)
+{
+    box->setVisible(true);
+    box->setEnabled(true);
+}

@@ -8,6 +8,10 @@ class QPlainTextEdit;
 class QTextBlock;
 class WordMarkOverlay;
 
+// Shows and enables a text box again, as a reading and a translation run leave
+// the edit area when they end.
+void restoreTextBox(QPlainTextEdit *box);
+
 // The one place that converts between the positions of a Qt text box (a line
 // break is one paragraph separator) and the program's positions (a line break
 // is two characters, CR and LF). Position lookups cost O(log n) in the number

@@ -1,5 +1,6 @@
 #include "shell/TranslationBinder.h"
 
+#include "shell/TextBoxAdapter.h"
 #include "speech/ReadingEngine.h"
 
 #include <QAbstractButton>
@@ -45,8 +46,7 @@ void TranslationBinder::setEditAreaEnabled(bool enabled)
 
 void TranslationBinder::restoreEditArea()
 {
-    m_edit->setVisible(true);
-    m_edit->setEnabled(true);
+    restoreTextBox(m_edit);
 }
 
 void TranslationBinder::focusEditArea()

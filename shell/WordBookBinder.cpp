@@ -3,7 +3,7 @@
 #include "base/TextArea.h"
 #include "shell/EditAreaMenu.h"
 #include "shell/FileDialogsQt.h"
-#include "words/Log.h"
+#include "shell/Log.h"
 #include "words/PointAndTranslate.h"
 #include "words/WordFinder.h"
 
@@ -50,7 +50,7 @@ WordBookBinder::~WordBookBinder() = default;
 void WordBookBinder::open(const std::optional<QString> &dataFolder)
 {
     if (!dataFolder) {
-        qCWarning(lcWords) << "no data folder: the word book is not kept this run";
+        qCWarning(lcShell) << "no data folder: the word book is not kept this run";
         return;
     }
     // Creating or checking the file takes a moment on a busy disk: the window
@@ -58,8 +58,12 @@ void WordBookBinder::open(const std::optional<QString> &dataFolder)
     QPointer<WordBookBinder> self(this);
     m_book.openInBackground(*dataFolder + QStringLiteral("/wordbook.sqlite"), [self] {
         QMetaObject::invokeMethod(self, [self] {
-            if (self && !self->m_book.notice().isEmpty() && self->m_parts.tell)
-                self->m_parts.tell(self->m_book.notice());
+            WordBookBinder *binder = self.data();
+            if (!binder)
+                return;
+            const QString notice = binder->m_book.notice();
+            if (!notice.isEmpty() && binder->m_parts.tell)
+                binder->m_parts.tell(notice);
         }, Qt::QueuedConnection);
     });
 }

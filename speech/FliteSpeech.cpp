@@ -1,6 +1,7 @@
 #include "speech/FliteSpeech.h"
 
 #include "audio/AudioOutput.h"
+#include "speech/Log.h"
 
 #include <QList>
 #include <QTimer>
@@ -436,6 +437,9 @@ void FliteSpeech::run()
             flite_init();
             voices[0] = register_cmu_us_slt(nullptr);
             voices[1] = register_cmu_us_rms(nullptr);
+            if (!voices[0] || !voices[1])
+                qCWarning(lcSpeech) << "a voice did not load: slt" << (voices[0] != nullptr) << "rms"
+                                    << (voices[1] != nullptr);
             ready = true;
         }
         cst_voice *voice = voices[job.speaker == 2 ? 1 : 0];

@@ -173,7 +173,7 @@ bool LineRenderer::start(const QString &text, const QString &musicDir, int speak
                 emit self->progress(done, total);
         }, Qt::QueuedConnection);
     };
-    request.done = [self, path, text](SpeechRendering r) {
+    request.done = [self, path, text](const SpeechRendering &r) {
         LineRendering out;
         out.cancelled = r.cancelled;
         out.sentences = r.sentences;
@@ -203,10 +203,11 @@ bool LineRenderer::start(const QString &text, const QString &musicDir, int speak
             }
         }
         QMetaObject::invokeMethod(self, [self, out] {
-            if (!self)
+            LineRenderer *renderer = self.data();
+            if (!renderer)
                 return;
-            self->m_busy = false;
-            emit self->finished(out);
+            renderer->m_busy = false;
+            emit renderer->finished(out);
         }, Qt::QueuedConnection);
     };
     m_speech.render(std::move(request));

@@ -2,6 +2,5 @@
 
 #include <QLoggingCategory>
 
-// Failures the speech side handles (lines made into audio) are logged here
-// once with their cause.
+// The speech control, the reading and lines made into audio.
 Q_DECLARE_LOGGING_CATEGORY(lcSpeech)

@@ -32,7 +32,8 @@ public:
     // stopped). Called on the user-interface thread; an empty listener stops
     // the reports. A control that cannot tell reports nothing.
     using WordListener = std::function<void(qint64 start, qint64 length)>;
-    virtual void setWordListener(WordListener listener) { Q_UNUSED(listener) }
+    // Taken by value: an implementation keeps it (moves it in).
+    virtual void setWordListener(WordListener) {} // NOLINT(performance-unnecessary-value-param)
 
     // Why the last call was refused (the engine is missing or broken); empty
     // when it was carried out.

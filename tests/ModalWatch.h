@@ -41,8 +41,8 @@ protected:
         QTest::qFail(what.constData(), __FILE__, __LINE__);
         // The box's own event loop ends; whatever waited on it goes on.
         QTimer::singleShot(0, box, [box = QPointer<QMessageBox>(box)] {
-            if (box)
-                box->reject();
+            if (QMessageBox *open = box.data())
+                open->reject();
         });
         return false;
     }

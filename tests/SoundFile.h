@@ -10,6 +10,51 @@
 #include <cstdlib>
 #include <vector>
 
+// 16-bit little-endian samples, as many whole ones as the bytes hold.
+inline QVector<qint16> samplesOf(const char *bytes, qsizetype size)
+{
+    QVector<qint16> samples(size / 2);
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        samples[i] = qFromLittleEndian<qint16>(bytes + 2 * i);
+    return samples;
+}
+
+// A wave file's header fields and samples, read back without the program's
+// decoders.
+struct WaveFile
+{
+    quint32 riffSize = 0;
+    quint32 dataSize = 0;
+    qint64 fileSize = 0;
+    int rate = 0;
+    int channels = 0;
+    quint32 byteRate = 0;
+    int blockAlign = 0;
+    int bits = 0;
+    QVector<qint16> samples;
+
+    static WaveFile read(const QString &path)
+    {
+        WaveFile w;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return w;
+        const QByteArray b = f.readAll();
+        w.fileSize = b.size();
+        if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt " || b.mid(36, 4) != "data")
+            return w;
+        w.riffSize = qFromLittleEndian<quint32>(b.constData() + 4);
+        w.channels = qFromLittleEndian<quint16>(b.constData() + 22);
+        w.rate = int(qFromLittleEndian<quint32>(b.constData() + 24));
+        w.byteRate = qFromLittleEndian<quint32>(b.constData() + 28);
+        w.blockAlign = qFromLittleEndian<quint16>(b.constData() + 32);
+        w.bits = qFromLittleEndian<quint16>(b.constData() + 34);
+        w.dataSize = qFromLittleEndian<quint32>(b.constData() + 40);
+        w.samples = samplesOf(b.constData() + 44, std::min<qsizetype>(w.dataSize, b.size() - 44));
+        return w;
+    }
+};
+
 // What SDL's disk driver wrote: raw 16-bit samples.
 struct SoundFile
 {
@@ -22,9 +67,7 @@ struct SoundFile
         if (!f.open(QIODevice::ReadOnly))
             return s;
         const QByteArray bytes = f.readAll();
-        s.samples.resize(bytes.size() / 2);
-        for (qsizetype i = 0; i < s.samples.size(); ++i)
-            s.samples[i] = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+        s.samples = samplesOf(bytes.constData(), bytes.size());
         return s;
     }
 

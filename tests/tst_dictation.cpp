@@ -45,6 +45,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("marks");
         QTest::addColumn<QString>("right");
+        // clang-format off
         QTest::newRow("near spellings and a missing word") << "She sells sea shells by the sea shore."
             << "She sell see shells by sea shore" << "~sells→sell, ~sea→see, -the" << "5/8";
         QTest::newRow("contractions written out") << "I don't know where he's gone."
@@ -80,6 +81,7 @@ private slots:
         QTest::newRow("marks standing alone are no words") << "Wait — what?" << "wait what" << "" << "2/2";
         QTest::newRow("extra words at the end") << "Good night." << "good night everybody" << "+everybody"
                                                 << "2/2";
+        // clang-format on
     }
     void check()
     {
@@ -104,10 +106,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QList<qsizetype>>("refLetters");
         QTest::addColumn<QList<qsizetype>>("typedLetters");
+        // clang-format off
         QTest::newRow("swapped letters") << "receive" << "recieve" << QList<qsizetype>{3, 4} << QList<qsizetype>{3, 4};
         QTest::newRow("a letter left out") << "sells," << "sell" << QList<qsizetype>{4} << QList<qsizetype>{};
         QTest::newRow("a letter too many") << "Where" << "wheere" << QList<qsizetype>{} << QList<qsizetype>{2};
         QTest::newRow("spelt apart") << "April." << "a pril" << QList<qsizetype>{} << QList<qsizetype>{1};
+        // clang-format on
     }
     void letters_that_differ()
     {
@@ -130,6 +134,7 @@ private slots:
         QString longLine;
         for (int i = 0; i < 500; ++i)
             longLine += QStringLiteral("Word number %1 here. Then more words follow. ").arg(i);
+        // clang-format off
         QTest::newRow("empty reference") << "" << "something typed";
         QTest::newRow("empty answer") << line << "";
         QTest::newRow("both empty") << "" << "";
@@ -138,6 +143,7 @@ private slots:
         QTest::newRow("Chinese typed") << line << "敏捷的棕色狐狸跳过了懒狗";
         QTest::newRow("emoji") << "I love it 😀" << "😀😀 I l💔ve it";
         QTest::newRow("a 5,000-word line") << longLine << longLine;
+        // clang-format on
     }
     void bad_input()
     {

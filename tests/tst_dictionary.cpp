@@ -143,10 +143,12 @@ private slots:
     {
         QTest::addColumn<QString>("translation");
         QTest::addColumn<QString>("meaning");
+        // clang-format off
         QTest::newRow("lines joined") << "n. 船\\nvi. 乘船" << "n. 船; vi. 乘船";
         QTest::newRow("blank lines and spaces dropped") << "  n. 船 \\n\\n vt. 以船运 " << "n. 船; vt. 以船运";
         QTest::newRow("real line breaks too") << "n. 书\r\nv. 预订" << "n. 书; v. 预订";
         QTest::newRow("empty") << "" << "";
+        // clang-format on
     }
     void meaning_format()
     {
@@ -161,6 +163,7 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("meaning");
+        // clang-format off
         QTest::newRow("past tense with only a note leads with its base word")
             << "went" << "vi. 去, 走, 达到; vt. 忍受; （go的过去式）";
         QTest::newRow("only field senses: the base word's general senses first")
@@ -176,6 +179,7 @@ private slots:
         QTest::newRow("field senses only: the label follows the first sense") << "kinase" << "激酶; [医]";
         QTest::newRow("a label alone is the meaning") << "bee balm" << "植物";
         QTest::newRow("general senses before field senses") << "child" << "n. 孩子, 产物; [医] 儿童";
+        // clang-format on
     }
     void form_meanings()
     {
@@ -216,6 +220,7 @@ private slots:
     {
         QTest::addColumn<QString>("letters");
         QTest::addColumn<QString>("note");
+        // clang-format off
         QTest::newRow("p") << "p" << "go的过去式";
         QTest::newRow("d") << "d" << "go的过去分词";
         QTest::newRow("i") << "i" << "go的现在分词";
@@ -228,6 +233,7 @@ private slots:
         QTest::newRow("unknown letters skipped") << "x0p" << "go的过去式";
         QTest::newRow("none known") << "xyz" << "";
         QTest::newRow("none") << "" << "";
+        // clang-format on
     }
     void form_note_letters()
     {
@@ -272,6 +278,7 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("absent"); // text the meaning must not hold
+        // clang-format off
         QTest::newRow("a surname of a plural gives way to its base word") << "weeks" << "星期" << "威克斯";
         QTest::newRow("an abbreviation of a plural gives way") << "cars" << "汽车" << "研究站";
         QTest::newRow("a name whose base has no mark keeps its name") << "james" << "詹姆斯（姓氏，男子名）；" << "";
@@ -296,6 +303,7 @@ private slots:
         QTest::newRow("evening is no -ing form of even") << "evening" << "傍晚" << "even的";
         QTest::newRow("number is no comparative of numb") << "number" << "数" << "numb的";
         QTest::newRow("feeing is no -ing form of feed") << "feeing" << "费用；" << "喂";
+        // clang-format on
     }
     void first_senses()
     {
@@ -327,6 +335,7 @@ private slots:
         QTest::addColumn<QString>("letters");
         QTest::addColumn<QString>("baseExchange");
         QTest::addColumn<bool>("inflection");
+        // clang-format off
         QTest::newRow("regular past") << "walked" << "walk" << "pd" << "" << true;
         QTest::newRow("doubled consonant") << "stopping" << "stop" << "i" << "" << true;
         QTest::newRow("e dropped") << "making" << "make" << "i" << "" << true;
@@ -339,6 +348,7 @@ private slots:
         QTest::newRow("a letter dropped from the base") << "sunbathing" << "sunbthe" << "i" << "" << false;
         QTest::newRow("another word's -ing") << "feeing" << "feed" << "i" << "d:fed/i:feeding" << false;
         QTest::newRow("a shorter word") << "leing" << "leer" << "i" << "" << false;
+        // clang-format on
     }
     void inflection_check()
     {
@@ -354,11 +364,13 @@ private slots:
     {
         QTest::addColumn<QString>("meaning");
         QTest::addColumn<QString>("tidied");
+        // clang-format off
         QTest::newRow("form only") << "n. 苹果（复数）；井架小零件" << "n. 苹果；井架小零件";
         QTest::newRow("form only, half-width, after a blank") << "v. 允许 (过去式和过去分词); 许可" << "v. 允许; 许可";
         QTest::newRow("separators inside a bracket") << "n. 海伦（女子名, 火把; 光亮）; n. 火" << "n. 海伦（女子名，火把，光亮）; n. 火";
         QTest::newRow("a bracket that says more stays") << "n. 收件人（复数的用法见下）" << "n. 收件人（复数的用法见下）";
         QTest::newRow("a bracket never closed is left alone") << "n. 海伦（女子名, 火把" << "n. 海伦（女子名, 火把";
+        // clang-format on
     }
     void brackets()
     {

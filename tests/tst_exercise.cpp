@@ -398,9 +398,10 @@ private slots:
         // The piece again, sample for sample.
         for (std::int64_t f = 0; f < piece * 2; ++f)
             QCOMPARE(heard.samples[(origin + plan[3].start) * 2 + f], expected[std::size_t(f)]);
-        qDebug("chain: capture offset %lld frames (%.1f ms); spans at %lld, %lld, %lld, %lld", (long long)offset,
-               offset * 1000.0 / Rate, (long long)plan[0].start, (long long)plan[1].start, (long long)plan[2].start,
-               (long long)plan[3].start);
+        qDebug("chain: capture offset %lld frames (%.1f ms); spans at %lld, %lld, %lld, %lld",
+               static_cast<long long>(offset), offset * 1000.0 / Rate, static_cast<long long>(plan[0].start),
+               static_cast<long long>(plan[1].start), static_cast<long long>(plan[2].start),
+               static_cast<long long>(plan[3].start));
     }
 
     // No capture device: the chain says so and leaves the take out.

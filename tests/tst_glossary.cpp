@@ -171,6 +171,7 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("meaning");
+        // clang-format off
         QTest::newRow("first of two matches wins") << "apple" << "苹果；";
         QTest::newRow("word with capitals") << "APPLE" << "苹果；";
         QTest::newRow("abbreviation found without its full stop") << "etc" << "等等";
@@ -181,6 +182,7 @@ private slots:
         QTest::newRow("unknown word") << "zebra" << "zebra";
         QTest::newRow("empty word") << "" << "";
         QTest::newRow("punctuation addresses no file") << "../x" << "../x";
+        // clang-format on
     }
     void lookups()
     {
@@ -198,6 +200,7 @@ private slots:
     {
         QTest::addColumn<QString>("meaning");
         QTest::addColumn<QString>("sense");
+        // clang-format off
         QTest::newRow("苹果；水果") << "苹果；水果" << "苹果；";
         QTest::newRow("好，不错") << "好，不错" << "好，";
         QTest::newRow("n. 苹果 水果") << "n. 苹果 水果" << "n. 苹果 ";
@@ -205,6 +208,7 @@ private slots:
         QTest::newRow("ASCII separators") << "a;b,c" << "a;";
         QTest::newRow("stop character first is not looked at") << "；好" << "；好";
         QTest::newRow("empty") << "" << "";
+        // clang-format on
     }
     void first_sense()
     {
@@ -297,6 +301,7 @@ private slots:
         QTest::addColumn<QByteArray>("master");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("meaning");
+        // clang-format off
         QTest::newRow("abbreviation before the plain key")
             << gbk(QStringLiteral("\"etc.\",\"等等\"\r\n\"etc\",\"其他\"\r\n")) << "etc" << "等等";
         QTest::newRow("plain key before the abbreviation")
@@ -305,6 +310,7 @@ private slots:
             << gbk(QStringLiteral("\"kite\",\"风筝\"\r\n\"kite\",\"鸢\"\r\n")) << "KITE" << "风筝";
         QTest::newRow("key with a Chinese letter")
             << gbk(QStringLiteral("\"k歌\",\"唱歌\"\r\n")) << "K歌" << "唱歌";
+        // clang-format on
     }
     void first_match_in_file_order()
     {
@@ -326,6 +332,7 @@ private slots:
         QTest::addColumn<QByteArray>("master");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("meaning");
+        // clang-format off
         QTest::newRow("blank lines between records")
             << gbk("\r\n\"cat\",\"猫\"\r\n\r\n\r\n\"dog\",\"狗\"\r\n") << "dog" << "狗";
         QTest::newRow("a last key without meaning is dropped")
@@ -347,6 +354,7 @@ private slots:
             << QByteArray("\"cat\xff\",\"") + gbk("猫") + "\"\r\n" << "cat" << "cat";
         QTest::newRow("key ending in a cut-off lead byte")
             << QByteArray("\"cat\xb0\",\"") + gbk("猫") + "\"\r\n" << "cat" << "cat";
+        // clang-format on
     }
     void awkward_masters()
     {
@@ -366,11 +374,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("Chinese") << gbk("苹果，好") << QStringLiteral("苹果，好");
         QTest::newRow("ASCII") << QByteArray("cat.") << QStringLiteral("cat.");
         QTest::newRow("an invalid byte") << QByteArray("a\xff" "b") << QStringLiteral("a\uFFFDb");
         QTest::newRow("a lead byte cut off at the end") << QByteArray("ab\xb0") << QStringLiteral("ab\uFFFD");
         QTest::newRow("a lead byte before an invalid trail byte") << QByteArray("\x81 z") << QStringLiteral("\uFFFD z");
+        // clang-format on
     }
     void code_page_936_decoding()
     {

@@ -157,9 +157,11 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
+        // clang-format off
         QTest::newRow("first words") << "Good morning, everyone. Today we learn." << "TTS 081502 Good morning everyone Today.wav";
         QTest::newRow("no letters") << "你好！" << "TTS 081502.wav";
         QTest::newRow("one long word") << QString(60, u'a') << "TTS 081502 aaaaaaaaaaaaaaaaaaaaaaaaaaaaa.wav";
+        // clang-format on
     }
     void file_names()
     {

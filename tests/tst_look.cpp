@@ -72,11 +72,13 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("opening");
         QTest::addColumn<bool>("wraps");
+        // clang-format off
         QTest::newRow("a meaning with many senses") << "take" << "take " << true;
         QTest::newRow("another common word") << "make" << "make " << true;
         QTest::newRow("a short meaning") << "boat" << "boat " << false;
         QTest::newRow("markup in the meaning") << "tag" << "tag " << false;
         QTest::newRow("known to neither") << "xyzzy" << "未能找到：xyzzy " << false;
+        // clang-format on
     }
     void meaning_tooltip_wraps()
     {

@@ -20,45 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A wave file's header fields and samples, read back without the decoders
-// under test.
-struct WaveFile
-{
-    quint32 riffSize = 0;
-    quint32 dataSize = 0;
-    qint64 fileSize = 0;
-    int rate = 0;
-    int channels = 0;
-    quint32 byteRate = 0;
-    int blockAlign = 0;
-    int bits = 0;
-    QVector<qint16> samples;
-
-    static WaveFile read(const QString &path)
-    {
-        WaveFile w;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return w;
-        const QByteArray b = f.readAll();
-        w.fileSize = b.size();
-        if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt " || b.mid(36, 4) != "data")
-            return w;
-        w.riffSize = qFromLittleEndian<quint32>(b.constData() + 4);
-        w.channels = qFromLittleEndian<quint16>(b.constData() + 22);
-        w.rate = int(qFromLittleEndian<quint32>(b.constData() + 24));
-        w.byteRate = qFromLittleEndian<quint32>(b.constData() + 28);
-        w.blockAlign = qFromLittleEndian<quint16>(b.constData() + 32);
-        w.bits = qFromLittleEndian<quint16>(b.constData() + 34);
-        w.dataSize = qFromLittleEndian<quint32>(b.constData() + 40);
-        const qsizetype n = std::min<qsizetype>(w.dataSize, b.size() - 44) / 2;
-        w.samples.resize(n);
-        for (qsizetype i = 0; i < n; ++i)
-            w.samples[i] = qFromLittleEndian<qint16>(b.constData() + 44 + 2 * i);
-        return w;
-    }
-};
-
 // A Standard MIDI File of one track: header fields, then the track's events
 // (each with its delta time) given as hex.
 QByteArray midiFile(int division, const char *trackHex)
@@ -175,8 +136,8 @@ private slots:
         QFETCH(qint64, lengthMs);
         const QString out = freshOutput();
         {
-            AudioOutput out;
-            MediaDevice device(&out);
+            AudioOutput output;
+            MediaDevice device(&output);
             QSignalSpy modes(&device, &MediaDevice::modeChanged);
             QVERIFY(openFile(device, file));
             QCOMPARE(device.mode(), MediaDevice::ModeStopped);
@@ -428,6 +389,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qint64>("lengthUs"); // -1: refused
         // Division 1, the slowest tempo, two deltas of 0x0FFFFFFF: 47 bytes.
+        // clang-format off
         QTest::newRow("huge times (47 bytes)")
             << midiFile(1, "00ff5103ffffff" "ffffff7f903c40" "ffffff7f803c00" "00ff2f00") << qint64(-1);
         // One damaged delta in an ordinary file: 77 hours of silence.
@@ -441,6 +403,7 @@ private slots:
             << midiFile(480, "00903c40" "00803c00" "83c940903c40" "00803c00" "00ff2f00") << qint64(-1);
         QTest::newRow("61 s before the end marker") << midiFile(480, "00903c40" "00803c00" "83c940ff2f00")
                                                     << qint64(-1);
+        // clang-format on
         // A note every 59 s: 1500 of them last more than a day, 1400 less.
         QByteArray longer, shorter;
         for (int i = 0; i < 1500; ++i)
@@ -479,8 +442,8 @@ private slots:
         const QString out = freshOutput();
         qint64 stoppedAtMs = 0;
         {
-            AudioOutput out;
-            MediaDevice device(&out);
+            AudioOutput output;
+            MediaDevice device(&output);
             QVERIFY(openFile(device, m_long));
             QCOMPARE(device.length(), 3000);
             QVERIFY(device.setCommand(QStringLiteral("Play")));

@@ -46,6 +46,7 @@ private slots:
         QTest::addColumn<QString>("userData"); // the per-user data folder
         QTest::addColumn<QString>("work");     // Music and Textfile are here
 
+        // clang-format off
         QTest::newRow("build folder") << "@/build" << "@/home" << "" << false
                                       << false << "@/build" << "@/home/.local/share/Lindora" << "@/build";
         QTest::newRow("build folder, data home named")
@@ -84,6 +85,7 @@ private slots:
         QTest::newRow("installed, test mode") << "@/usr/bin" << "@/home" << "@/xdg" << true << true
                                               << "@/usr/share/lindora" << "@/home/.qttest/share/Lindora"
                                               << "@/home/.qttest/share/Lindora";
+        // clang-format on
     }
     void places()
     {

@@ -273,6 +273,7 @@ private slots:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
+        // clang-format off
         QTest::newRow("plain") << "Hello, world!" << "Hello, world!";
         QTest::newRow("Chinese and full-width marks dropped") << "Hi，你好！ok" << "Hiok";
         QTest::newRow("line break kept") << "a\r\nb" << "a\r\nb";
@@ -280,6 +281,7 @@ private slots:
         QTest::newRow("NUL dropped") << QString("a") + QChar(0) + "b" << "ab";
         QTest::newRow("pinyin letter is double-byte") << "café" << "caf";
         QTest::newRow("not in the code page, kept") << "Őmega ☃" << "Őmega ☃";
+        // clang-format on
     }
     void speakable_text()
     {
@@ -292,6 +294,7 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("calls");
+        // clang-format off
         QTest::newRow("letter") << "a" << QStringList{"StopSpeaking", "SetSpeed(220)", "Speak(a)"};
         QTest::newRow("space") << " " << QStringList{"StopSpeaking", "SetSpeed(220)", "Speak(Spaces)"};
         QTest::newRow("Enter is handed over") << "\r" << QStringList{"StopSpeaking", "SetSpeed(220)", "Speak(\r)"};
@@ -299,6 +302,7 @@ private slots:
         QTest::newRow("full-width comma") << "，" << QStringList{"StopSpeaking"};
         QTest::newRow("NUL") << QString(QChar(0)) << QStringList{"StopSpeaking"};
         QTest::newRow("input-method commit of nothing") << QString() << QStringList{"StopSpeaking"};
+        // clang-format on
     }
     void typing_echo()
     {

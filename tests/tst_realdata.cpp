@@ -35,6 +35,7 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("meaningStart");
+        // clang-format off
         QTest::newRow("boat") << "boat" << "n. 船; vi. 乘船; vt. 以船运";
         QTest::newRow("apple") << "apple" << "n. 苹果, ";
         QTest::newRow("capitalised") << "Computer" << "n. 电脑";
@@ -43,6 +44,7 @@ private slots:
         QTest::newRow("past tense of give: the verb line") << "gave" << "vt. 给";
         QTest::newRow("plural with its own meaning") << "children" << "pl. 孩子";
         QTest::newRow("general senses before the field's") << "flowers" << "n. 花, ";
+        // clang-format on
     }
     void dictionary()
     {
@@ -66,11 +68,13 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("gloss");
+        // clang-format off
         QTest::newRow("past tense through its base word") << "went" << "去";
         QTest::newRow("past tense of give: the verb line") << "gave" << "给";
         QTest::newRow("plural with its own meaning") << "children" << "孩子";
         QTest::newRow("no field label") << "flowers" << "花";
         QTest::newRow("note taken out of the sense") << "recipients" << "领受者";
+        // clang-format on
     }
     void translate()
     {
@@ -125,11 +129,13 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("line");
+        // clang-format off
         QTest::newRow("apple") << "apple" << "/ˈæpl/  ★★★☆☆  牛津3000  中考 高考";
         QTest::newRow("record") << "record" << "/rɪˈkɔːd/  ★★★★★  牛津3000  中考 高考 四级 六级 考研 雅思";
         QTest::newRow("the") << "the" << "/ðə/  ★★★★★  牛津3000  中考 高考";
         QTest::newRow("minute") << "minute" << "/ˈmɪnɪt / maɪˈnjuːt/  ★☆☆☆☆  牛津3000  中考 高考 托福 雅思";
         QTest::newRow("no phonetic of its own") << "including" << "US /ɪnˈkludɪŋ/  ★★★★★  牛津3000";
+        // clang-format on
     }
     void card()
     {
@@ -232,10 +238,12 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("meaning");
+        // clang-format off
         QTest::newRow("most common sense first") << "boat" << "船；";
         QTest::newRow("verb from 'to eat'") << "eat" << "吃；";
         QTest::newRow("abbreviation only with its full stop") << "Mrs" << "夫人；";
         QTest::newRow("not a word of the glossary") << "qwertyuiop" << "qwertyuiop";
+        // clang-format on
     }
     void glossary()
     {

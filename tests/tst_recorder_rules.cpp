@@ -187,11 +187,13 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
+        // clang-format off
         QTest::newRow("no extension") << "/m/take1" << "/m/take1.wav";
         QTest::newRow("upper-case extension is not the extension") << "/m/take1.WAV" << "/m/take1.WAV.wav";
         QTest::newRow(".wav anywhere counts") << "/m/take1.wav.bak" << "/m/take1.wav.bak";
         QTest::newRow("already a wave name") << "/m/take1.wav" << "/m/take1.wav";
         QTest::newRow(".wav in a folder name counts") << "/m/a.wav/take1" << "/m/a.wav/take1";
+        // clang-format on
     }
 
     void recording_names()

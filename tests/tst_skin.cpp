@@ -197,12 +197,14 @@ private slots:
         QTest::addColumn<QVariant>("setting");
         QTest::addColumn<QUrl>("address");
         const QUrl fallback = DefaultDownloadPageAddress();
+        // clang-format off
         QTest::newRow("not set") << QVariant() << fallback;
         QTest::newRow("a web page") << QVariant("https://mirror.example.cn/lindora/") << QUrl("https://mirror.example.cn/lindora/");
         QTest::newRow("plain http") << QVariant("http://intranet.school/lindora") << QUrl("http://intranet.school/lindora");
         QTest::newRow("a local file is no download page") << QVariant("file:///etc/passwd") << fallback;
         QTest::newRow("another scheme") << QVariant("javascript:alert(1)") << fallback;
         QTest::newRow("no address at all") << QVariant("  ") << fallback;
+        // clang-format on
     }
 
     void download_page_address()

@@ -350,6 +350,7 @@ private slots:
         QTest::addColumn<QString>("glossary");
         QTest::addColumn<QString>("audioDriver");
         QTest::addColumn<QStringList>("told");
+        // clang-format off
         QTest::newRow("nothing missing") << "good" << "good" << "dummy" << QStringList{};
         QTest::newRow("dictionary missing") << "missing" << "good" << "dummy" << QStringList{"dictionary missing"};
         QTest::newRow("dictionary empty") << "empty" << "good" << "dummy" << QStringList{"dictionary missing"};
@@ -362,6 +363,7 @@ private slots:
         QTest::newRow("no sound device") << "good" << "good" << "no-such-driver" << QStringList{"no sound device"};
         QTest::newRow("everything missing") << "missing" << "missing" << "no-such-driver"
                                             << QStringList{"dictionary missing", "glossary unreadable", "no sound device"};
+        // clang-format on
     }
     void missing_data_is_told_once()
     {

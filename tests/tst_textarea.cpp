@@ -25,6 +25,7 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("crlf");
+        // clang-format off
         QTest::newRow("empty") << "" << "";
         QTest::newRow("one line") << "Hello" << "Hello";
         QTest::newRow("LF") << "ab\ncd" << "ab\r\ncd";
@@ -39,6 +40,7 @@ private slots:
         QTest::newRow("LF CR") << "ab\n\rcd" << "ab\r\n\r\ncd";
         QTest::newRow("paragraph separator") << QString("ab\r\ncd") + QChar::ParagraphSeparator + "e"
                                               << "ab\r\ncd\r\ne";
+        // clang-format on
     }
     void text_and_length()
     {

@@ -1,9 +1,6 @@
-#include "base/CodePage936.h"
+#include "TranslationData.h"
 #include "translation/CorrectionGlossary.h"
 #include "translation/TranslateWord.h"
-#include "words/DictionaryBuilder.h"
-#include "words/EcBridge.h"
-#include "words/Glossary.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,27 +31,19 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_root.isValid());
-        QVERIFY(buildDictionary(LINDORA_TEST_DATA "/translation-dict.csv", m_root.filePath("ecb.dat")) > 0);
-        m_dictionary.setDataFile(m_root.filePath("ecb.dat"));
-        QVERIFY(m_dictionary.isOpen());
-        QFile master(m_root.filePath("tarnel.dat"));
-        QVERIFY(master.open(QIODevice::WriteOnly));
         // Words the dictionary also knows carry other meanings here, so the
         // output tells which source answered.
-        master.write(CodePage936::encode(QStringLiteral("\"zoo\",\"动物园；公园\"\r\n"
-                                                        "\"zoos\",\"动物园们\"\r\n"
-                                                        "\"ox\",\"n. 公牛 牛\"\r\n"
-                                                        "\"apple\",\"苹果树\"\r\n"
-                                                        "\"thing\",\"东西\"\r\n"
-                                                        "\"semi\",\"半\"\r\n"
-                                                        "\"boat\",\"小船\"\r\n"
-                                                        "\"market\",\"集市\"\r\n"
-                                                        "\"helpers\",\"帮手\"\r\n")));
-        master.close();
-        m_glossary.setFolder(m_root.path());
-        QuietSplitProgress progress;
-        m_glossary.SplitGlossary(progress);
-        QVERIFY(QFile::exists(m_root.filePath("tarnel/Z.dat")));
+        buildTranslationData(m_root.path(),
+                             QStringLiteral("\"zoo\",\"动物园；公园\"\r\n"
+                                            "\"zoos\",\"动物园们\"\r\n"
+                                            "\"ox\",\"n. 公牛 牛\"\r\n"
+                                            "\"apple\",\"苹果树\"\r\n"
+                                            "\"thing\",\"东西\"\r\n"
+                                            "\"semi\",\"半\"\r\n"
+                                            "\"boat\",\"小船\"\r\n"
+                                            "\"market\",\"集市\"\r\n"
+                                            "\"helpers\",\"帮手\"\r\n"),
+                             m_dictionary, m_glossary);
     }
 
     // Every key of every row, written out here on its own so that a slip in
@@ -64,6 +53,7 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("written");
+        // clang-format off
         const QStringList rows{
             "BOAT BOATING=(划)船", "SKAT SKATING=溜冰", "LIKE=喜欢", "FORM=来自", "ABROAD=在海外",
             "AIRPLANE FLYING FLY=航空", "SUPEMARKET MARKET=商场", "BUY=买", "FOOD FOODS=食物",
@@ -76,6 +66,7 @@ private slots:
             "IS ARE WAS=是", "IM ME MY=我", "OUR OURS=我们", "HE HES HIS HIM=他", "IT ITS=它",
             "THEY THEM THEIR=他们", "GOOD WELL FINE BEST=好", "SOFTWARE SOFT=软件", "ON=在", "OR=或",
             "ONLINE=联网", "WILL=将", "BURNOUT=烧尽（消耗）", "CAN=能", "LEAD=引导（榜样）", "PORBLEMS=问题"};
+        // clang-format on
         for (int r = 0; r < rows.size(); ++r) {
             const QString keys = rows[r].section(u'=', 0, 0);
             const QString written = rows[r].section(u'=', 1);
@@ -120,6 +111,7 @@ private slots:
         QTest::addColumn<QString>("lastDictionaryWord");
         QTest::addColumn<QString>("glossaryWord");
         const QString u = Untouched;
+        // clang-format off
         QTest::newRow("whole word: first sense, filtered") << "boy" << "男孩" << "boy" << u;
         QTest::newRow("dictionary wins over the glossary") << "apple" << "苹果" << "apple" << u;
         QTest::newRow("lower-case English meaning: nothing, glossary not asked") << "thing" << "" << "thing" << u;
@@ -134,6 +126,7 @@ private slots:
         QTest::newRow("known nowhere: nothing") << "qqqq" << "" << "qq" << "qqqq";
         QTest::newRow("empty word: nothing asked") << "" << "" << u << u;
         QTest::newRow("upper-case input is taken in lower case") << "Boy" << "男孩" << "boy" << u;
+        // clang-format on
     }
     void sources_in_order()
     {
@@ -150,6 +143,7 @@ private slots:
     {
         QTest::addColumn<QString>("meaning");
         QTest::addColumn<QString>("written");
+        // clang-format off
         QTest::newRow("semicolon ends the sense") << "n. 船;小船" << "船";
         QTest::newRow("full-width comma does not") << "v. 喜欢，爱好" << "喜欢，爱好";
         QTest::newRow("full-width semicolon ends it and stays") << "好；不错" << "好；";
@@ -159,6 +153,7 @@ private slots:
         QTest::newRow("lower-case English only") << "a kind of thing" << "";
         QTest::newRow("kept and dropped ASCII") << "AZaz09!\"()+-/:?_.'<>[]\\ \t@&*=" << "AZ09!\"()+-/:?_";
         QTest::newRow("line breaks stay") << "甲\r\n乙" << "甲\r\n乙";
+        // clang-format on
     }
     void first_sense_and_filter()
     {

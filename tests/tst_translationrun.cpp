@@ -1,10 +1,7 @@
-#include "base/CodePage936.h"
+#include "TranslationData.h"
 #include "base/StateFields.h"
 #include "base/TextArea.h"
 #include "translation/TranslationRun.h"
-#include "words/DictionaryBuilder.h"
-#include "words/EcBridge.h"
-#include "words/Glossary.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -96,22 +93,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_root.isValid());
-        QVERIFY(buildDictionary(LINDORA_TEST_DATA "/translation-dict.csv", m_root.filePath("ecb.dat")) > 0);
-        m_dictionary.setDataFile(m_root.filePath("ecb.dat"));
-        QVERIFY(m_dictionary.isOpen());
-        QFile master(m_root.filePath("tarnel.dat"));
-        QVERIFY(master.open(QIODevice::WriteOnly));
-        master.write(CodePage936::encode(QStringLiteral("\"cat\",\"猫；\"\r\n")));
-        master.close();
-        m_glossary.setFolder(m_root.path());
-        QuietSplitProgress progress;
-        m_glossary.SplitGlossary(progress);
+        buildTranslationData(m_root.path(), QStringLiteral("\"cat\",\"猫；\"\r\n"), m_dictionary, m_glossary);
     }
 
     void gloss_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("written");
+        // clang-format off
         QTest::newRow("It's a boy.") << "It's a boy." << "它是a男孩.";
         QTest::newRow("n't says not before the word") << "don't" << "不大学教师";
         QTest::newRow("a contraction drops the rest of the piece") << "it's, boy" << "它是男孩";
@@ -139,6 +128,7 @@ private slots:
         QTest::newRow("line break split after 16 characters") << "123456789012345\r\nday" << "123456789012345\r\n天";
         QTest::newRow("word cut before its line break") << "abcdefghijklmnop\r\nday"
                                                         << "十六\r\n天";
+        // clang-format on
     }
     void gloss()
     {

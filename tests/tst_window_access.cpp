@@ -46,10 +46,10 @@ void accessibleAction(QWidget *w, const QString &action)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
     QVERIFY(iface);
-    QVERIFY(iface->actionInterface());
-    QVERIFY2(iface->actionInterface()->actionNames().contains(action),
-             qPrintable(iface->actionInterface()->actionNames().join(u',')));
-    iface->actionInterface()->doAction(action);
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY2(actions->actionNames().contains(action), qPrintable(actions->actionNames().join(u',')));
+    actions->doAction(action);
 }
 
 // A contrast ratio of two colours, by their relative luminance.

@@ -59,10 +59,12 @@ private slots:
     void buttons_wear_their_looks_at_start()
     {
         Lindora1 window(m_module, services());
+        // clang-format off
         struct Row { const char *name; const char *caption; int look; quint32 colour; };
         const Row rows[] = {{"Command1", "朗读", 25, 16384}, {"Command2", "重复读", 14, 0}, {"Command3", "保存", 11, 16384},
                             {"Command4", "停止", 22, 0},     {"Command5", "打开", 11, 16384}, {"Command6", "清屏", 4, 0},
                             {"Command8", "英译中", 4, 0}};
+        // clang-format on
         for (const Row &r : rows) {
             auto *b = window.findChild<Command *>(r.name);
             QVERIFY2(b, r.name);

@@ -343,6 +343,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
+        // clang-format off
         QTest::newRow("empty") << QByteArray() << "empty.wav";
         QTest::newRow("text named .mid") << QByteArray("not a song\n") << "notes.mid";
         QTest::newRow("truncated wave header") << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) << "cut.wav";
@@ -352,6 +353,7 @@ private slots:
         QTest::newRow("MIDI of 77 hours")
             << QByteArray::fromHex("4d546864000000060000000101e0" "4d54726b0000000f" "00903c40" "ffffff7f803c00" "00ff2f00")
             << "damaged.mid";
+        // clang-format on
     }
 
     void bad_files_stay_listed()
@@ -436,7 +438,7 @@ private slots:
         QVERIFY2(notice.startsWith(QStringLiteral("无法播放")), qPrintable(notice));
         for (const QString &name : expectTold)
             QVERIFY2(notice.contains(files[name]), qPrintable(name));
-        for (const QString &name : {"good", "second"})
+        for (const QString &name : {QStringLiteral("good"), QStringLiteral("second")})
             QVERIFY2(!notice.contains(files[name]), qPrintable(name));
         // Nothing more happens, and nothing more is told, tick after tick.
         const QString fileNow = w.device().fileName();

@@ -152,9 +152,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<bool>("plays"); // the device chooses by the name's ending, as for any file
+        // clang-format off
         QTest::newRow("take1") << "take1" << "take1.wav" << true;
         QTest::newRow("take1.WAV") << "take1.WAV" << "take1.WAV.wav" << true;
         QTest::newRow("take1.wav.bak") << "take1.wav.bak" << "take1.wav.bak" << false;
+        // clang-format on
     }
 
     void recording_saved_under_a_typed_name()

@@ -145,6 +145,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
+        // clang-format off
         QTest::newRow("plain") << "apple" << "apple";
         QTest::newRow("quote at the start") << "\"Hi\" he said" << "&quot;Hi&quot; he said";
         QTest::newRow("tab") << "a\tb" << "a b";
@@ -153,6 +154,7 @@ private slots:
         QTest::newRow("ampersand before an entity") << "&amp; & co" << "&amp;amp; &amp; co";
         QTest::newRow("Chinese") << "n. 记录，履历" << "n. 记录，履历";
         QTest::newRow("emoji") << "good 👍" << "good 👍";
+        // clang-format on
     }
     void anki_field()
     {
@@ -165,6 +167,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
+        // clang-format off
         QTest::newRow("plain") << "apple" << "apple";
         QTest::newRow("quote at the start") << "\"Hi\" he said" << "\"\"\"Hi\"\" he said\"";
         QTest::newRow("comma") << "n. 记录, 履历" << "\"n. 记录, 履历\"";
@@ -184,6 +187,7 @@ private slots:
         QTest::newRow("leading CR") << "\r=1" << "\"'\r=1\"";
         QTest::newRow("formula sign inside") << "a=b+c" << "a=b+c";
         QTest::newRow("blank before =") << " =1" << " =1";
+        // clang-format on
     }
     void csv_field()
     {
@@ -515,6 +519,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("sentence");
+        // clang-format off
         QTest::newRow("middle sentence") << "I came. The record was broken again! Then I left." << "record"
                                          << "The record was broken again!";
         QTest::newRow("first sentence of a line") << "Hello there; the record.\r\nNext line" << "Hello"
@@ -525,6 +530,7 @@ private slots:
                                            << "We met at 3.30 p.m. in Room 2.5 today.";
         QTest::newRow("Chinese sentence") << "我喜欢苹果。他说你好。" << "你好" << "他说你好。";
         QTest::newRow("tab made a space") << "a\tword here." << "word" << "a word here.";
+        // clang-format on
     }
     void sentence_at()
     {

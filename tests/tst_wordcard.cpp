@@ -53,6 +53,7 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("ipa");
+        // clang-format off
         QTest::newRow("the: Cyrillic schwa") << "ðә" << "ðə";
         QTest::newRow("record: ' stress, ɒ: for ɔː, i for ɪ") << "ri'kɒ:d" << "rɪˈkɔːd";
         QTest::newRow("go: g, ou for əʊ") << "gou" << "ɡəʊ";
@@ -90,6 +91,7 @@ private slots:
         QTest::newRow("blanks around") << "  ðә " << "ðə";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("markup characters are only text") << "<b>&" << "<b>&";
+        // clang-format on
     }
     void normalised_phonetic()
     {
@@ -102,6 +104,7 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("ipa");
+        // clang-format off
         QTest::newRow("stress before the syllable's onset") << "including" << "ɪnˈkludɪŋ";
         QTest::newRow("r-coloured vowel") << "others" << "ˈʌðɚz";
         QTest::newRow("one syllable, no stress mark") << "sales" << "seɪlz";
@@ -113,6 +116,7 @@ private slots:
         QTest::newRow("digits") << "3D" << "";
         QTest::newRow("not Latin letters") << "café" << "";
         QTest::newRow("empty") << "" << "";
+        // clang-format on
     }
     void us_pronunciation()
     {
@@ -127,6 +131,7 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("phonetic");
         QTest::addColumn<QString>("raw");
+        // clang-format off
         QTest::newRow("record") << "record" << "rɪˈkɔːd" << "ri'kɒ:d";
         QTest::newRow("live") << "live" << "lɪv / laɪv" << "liv.laiv";
         QTest::newRow("minute") << "minute" << "ˈmɪnɪt / maɪˈnjuːt" << "'minit. mai'nju:t";
@@ -138,6 +143,7 @@ private slots:
         QTest::newRow("conduct") << "conduct" << "ˈkɒndʌkt / -dəkt" << "'kɔndʌkt, -dәkt";
         QTest::newRow("no phonetic") << "website" << "" << "";
         QTest::newRow("markup") << "tag" << "<b>&" << "<b>&";
+        // clang-format on
     }
     void converter_writes_textbook_ipa()
     {
@@ -152,6 +158,7 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("line");
+        // clang-format off
         QTest::newRow("everything") << "record" << "/rɪˈkɔːd/  ★★★★★  牛津3000  中考 高考 四级 六级 考研 雅思";
         QTest::newRow("toefl before ielts, gre last")
             << "conduct" << "/ˈkɒndʌkt / -dəkt/  ★★★★☆  牛津3000  高考 四级 六级 考研 托福 GRE";
@@ -162,6 +169,7 @@ private slots:
         QTest::newRow("form without a phonetic") << "records" << "US /ˈrɛkɚdz/";
         QTest::newRow("stars out of range, unknown tag") << "tag" << "/<b>&/  牛津3000  中考";
         QTest::newRow("no oxford, one star") << "decor" << "/ˈdeɪkɔː(r) / US deɪˈkɔːr/  ★☆☆☆☆";
+        // clang-format on
     }
     void card_from_the_dictionary()
     {
@@ -183,12 +191,14 @@ private slots:
         QTest::addColumn<QString>("tags");
         QTest::addColumn<int>("collins");
         QTest::addColumn<bool>("hasCard");
+        // clang-format off
         QTest::newRow("markup in the phonetic") << "tag n. 标签" << "<b>&amp;" << "" << 0 << true;
         QTest::newRow("markup in the meaning") << "tag n. <i>x</i> & y" << "tæɡ" << "zk" << 3 << true;
         QTest::newRow("empty and unknown tags only") << "x n. y" << "" << " foo  " << 0 << false;
         QTest::newRow("collins above five") << "x n. y" << "" << "" << 6 << false;
         QTest::newRow("negative collins") << "x n. y" << "" << "" << -1 << false;
         QTest::newRow("a five-megabyte meaning") << "x " + QString(5 << 20, u'义') << "ɪ" << "gre" << 5 << true;
+        // clang-format on
     }
     void card_tooltip_escapes()
     {

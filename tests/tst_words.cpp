@@ -293,6 +293,7 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         // Text: "apple China boat zoo March's Lindora"
+        // clang-format off
         QTest::newRow("dictionary word") << 1 << "apple n. 苹果, 家伙; [医] 苹果"
                                          << "/ˈæpl/  ★★★☆☆  牛津3000  中考 高考";
         QTest::newRow("through the letter-case fallback") << 7 << "China n. 中国, 瓷器; a. 中国的" << "/ˈtʃaɪnə/";
@@ -301,6 +302,7 @@ private slots:
         QTest::newRow("glossary word: plain") << 18 << "zoo 动物园；" << "";
         QTest::newRow("possessive, dictionary") << 23 << "March's → March n. 三月" << "/mɑːtʃ/";
         QTest::newRow("known to neither: plain") << 31 << PointAndTranslate::notFoundText("Lindora") << "";
+        // clang-format on
     }
     void word_card_tooltip()
     {
@@ -334,6 +336,7 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("bare");
+        // clang-format off
         QTest::newRow("semicolon") << "fence;" << "fence";
         QTest::newRow("colon and quote") << "word:\"" << "word";
         QTest::newRow("possessive") << "Tom's" << "Tom";
@@ -341,6 +344,7 @@ private slots:
         QTest::newRow("typographic possessive") << "Tom’s" << "Tom";
         QTest::newRow("contraction kept") << "don't" << "don't";
         QTest::newRow("only marks") << ";'" << "";
+        // clang-format on
     }
     void bare_word()
     {
@@ -389,6 +393,53 @@ private slots:
         pointAt(window, 5);
         QCOMPARE(tip(window), PointAndTranslate::notFoundText("Zoo"));
         QVERIFY(QFile::rename(z + ".away", z));
+    }
+
+    // The window runs its events between the glossary lookup and the
+    // tooltip; a move handled then looks up another word in the same
+    // glossary fields. Every tooltip shown pairs a word with its own meaning,
+    // and the later move's stands.
+    void a_move_during_the_yield_keeps_each_word_with_its_meaning()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        Glossary glossary(data.path());
+        QVERIFY(QFile::copy(m_root.filePath("program/tarnel.dat"), glossary.masterPath()));
+        QuietSplitProgress progress;
+        glossary.SplitGlossary(progress);
+        EcBridge dictionary;
+        dictionary.setDataFile(m_root.filePath("program/ecb.dat"));
+        QVERIFY(dictionary.isOpen());
+
+        // Pointing at "zoo" (index 1); while its result waits, the pointer
+        // moves on to "etc" (index 5).
+        struct Host : PointingHost
+        {
+            std::function<void()> duringYield;
+            QStringList shown;
+            void setEditToolTip(const QString &text, const QString &) override { shown << text; }
+            bool femaleSelected() const override { return true; }
+            void letEventsRun() override
+            {
+                if (auto nested = std::exchange(duringYield, nullptr))
+                    nested();
+            }
+        } host;
+        PointAndTranslate pointing(nullptr, dictionary, glossary, host);
+        FixedPointArea area(QStringLiteral("zoo etc"));
+        host.duringYield = [&] {
+            area.index = 5;
+            pointing.mouseMove(area, QPoint());
+        };
+        area.index = 1;
+        pointing.mouseMove(area, QPoint());
+        QCOMPARE(host.shown, QStringList{QStringLiteral("etc 等等")});
+
+        // Without a move in between, the word's own meaning as before.
+        host.shown.clear();
+        area.index = 1;
+        pointing.mouseMove(area, QPoint());
+        QCOMPARE(host.shown, QStringList{QStringLiteral("zoo 动物园；")});
     }
 
     void real_dictionary_and_voice()

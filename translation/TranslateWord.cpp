@@ -12,21 +12,21 @@ bool keptByFilter(char16_t c)
     if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
         return true;
     switch (c) {
+    // clang-format off
     case u'\n': case u'\r': case u'!': case u'"': case u'(': case u')': case u'+':
     case u'-': case u'/': case u':': case u'?': case u'_':
+    // clang-format on
         return true;
     default:
         return false;
     }
 }
 
-QString asciiLower(const QString &word)
+QString asciiLowerWord(const QString &word)
 {
     QString lower = word;
-    for (QChar &c : lower) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
+    for (QChar &c : lower)
+        c = QChar(asciiLower(c.unicode()));
     return lower;
 }
 
@@ -67,7 +67,7 @@ QString TranslateWord(const QString &word, EcBridge &dictionary, Glossary &gloss
     // The empty word matches no row and no source: nothing to ask.
     if (word.isEmpty())
         return {};
-    const QString w = asciiLower(word);
+    const QString w = asciiLowerWord(word);
     if (const QString corrected = correctionFor(w); !corrected.isNull())
         return corrected;
 

@@ -35,3 +35,9 @@ QString firstDictionarySense(const QString &meaning);
 // ! " ( ) + - / : ? _ . Lower-case letters, blanks and other ASCII marks go,
 // so part-of-speech labels ("n.", "vt.") and English notes vanish.
 QString outputFilter(const QString &meaning);
+
+// Lower case for the Latin letters A-Z only; every other character as it is.
+constexpr char16_t asciiLower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}

@@ -17,9 +17,11 @@ namespace {
 bool endsPiece(char16_t c)
 {
     switch (c) {
+    // clang-format off
     case 8: case 10: case 11: case 12: case u' ': case u'!': case u'"': case u'(': case u')': case u'+':
     case u',': case u'-': case u'.': case u'/': case u':': case u'<': case u'>': case u'?': case u'[':
     case u']': case u'_':
+    // clang-format on
         return true;
     default:
         return false;
@@ -30,17 +32,14 @@ bool endsPiece(char16_t c)
 bool isPendingMark(char16_t c)
 {
     switch (c) {
+    // clang-format off
     case u'"': case u'(': case u')': case u'+': case u',': case u'-': case u'.': case u'/': case u':':
     case u'<': case u'>': case u'?': case u'[': case u']': case u'_':
+    // clang-format on
         return true;
     default:
         return false;
     }
-}
-
-char16_t asciiLower(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
 }
 } // namespace
 

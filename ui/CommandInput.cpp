@@ -130,6 +130,7 @@ int virtualKeyCode(int qtKey)
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return 0x70 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
+    // clang-format off
     case Qt::Key_Backspace: return 0x08;
     case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
     case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
@@ -166,6 +167,7 @@ int virtualKeyCode(int qtKey)
     case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 0xDD;
     case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 0xDE;
     default: return qtKey & 0xFF;
+    // clang-format on
     }
 }
 

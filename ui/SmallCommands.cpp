@@ -1,6 +1,7 @@
 #include "ui/SmallCommands.h"
 
 #include "base/ProgramFolders.h"
+#include "ui/Log.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -46,7 +47,7 @@ QUrl DefaultDownloadPageAddress()
 QUrl DownloadPageAddress()
 {
     const QSettings settings(QStringLiteral("Lindora"), QStringLiteral("Lindora"));
-    const QUrl chosen(settings.value(QStringLiteral("DownloadPage")).toString(), QUrl::StrictMode);
+    QUrl chosen(settings.value(QStringLiteral("DownloadPage")).toString(), QUrl::StrictMode);
     // Only a web page: a settings file cannot make the double click open a
     // local file or start a handler for some other scheme.
     const QString scheme = chosen.scheme().toLower();
@@ -58,17 +59,22 @@ QUrl DownloadPageAddress()
 void StartVolumeControl(DesktopLauncher &launcher, const FindExecutable &find)
 {
     if (const std::optional<ProgramStart> start = VolumeControlProgram(find))
-        launcher.startProgram(start->program, start->arguments);
+        if (!launcher.startProgram(start->program, start->arguments))
+            qCWarning(lcUi) << "the volume control" << start->program << "did not start";
 }
 
 void OpenHelpPage(DesktopLauncher &launcher, const QString &page)
 {
     // A missing page is not handed to the desktop, which would complain.
-    if (QFileInfo(page).isFile())
-        launcher.openUrl(QUrl::fromLocalFile(page));
+    if (!QFileInfo(page).isFile())
+        qCWarning(lcUi) << "no help page at" << page;
+    else if (!launcher.openUrl(QUrl::fromLocalFile(page)))
+        qCWarning(lcUi) << "the desktop did not open the help page" << page;
 }
 
 void OpenDownloadPage(DesktopLauncher &launcher)
 {
-    launcher.openUrl(DownloadPageAddress());
+    const QUrl page = DownloadPageAddress();
+    if (!launcher.openUrl(page))
+        qCWarning(lcUi) << "the desktop did not open the download page" << page;
 }

@@ -8,6 +8,7 @@
 namespace {
 // Accepted other forms: the form on the left may stand for any of the word
 // runs on the right, in the reference or in the answer.
+// clang-format off
 const char *const Equivalents[] = {
     "don't = do not", "doesn't = does not", "didn't = did not", "can't = cannot | can not",
     "cannot = can not", "won't = will not", "wouldn't = would not", "shouldn't = should not",
@@ -25,6 +26,7 @@ const char *const Equivalents[] = {
     "she'd = she would | she had", "we'd = we would | we had", "they'd = they would | they had",
     "o'clock = oclock", "ok = okay", "gonna = going to", "wanna = want to",
 };
+// clang-format on
 
 const char *const Units[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
                              "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",

@@ -1,5 +1,6 @@
 #include "words/EcBridge.h"
 
+#include "words/Log.h"
 #include "words/Phonetic.h"
 
 #include <QFile>
@@ -45,8 +46,10 @@ void EcBridge::setDataFile(const QString &path)
     m_meaning.clear();
     // A file cut short (an interrupted copy or download) would answer some
     // words and fail on others; it is not used at all.
-    if (!wholeFile(path))
+    if (!wholeFile(path)) {
+        qCWarning(lcWords) << "dictionary" << path << "not used: missing, unreadable, cut short or not a database";
         return;
+    }
     // Read-only, and never created: a missing file stays missing. Nothing
     // writes the file while the program runs, so it is opened as immutable:
     // no locking and no change checks on each lookup.
@@ -54,6 +57,7 @@ void EcBridge::setDataFile(const QString &path)
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
         != SQLITE_OK) {
+        qCWarning(lcWords) << "dictionary" << path << "not used: it does not open:" << sqlite3_errmsg(db);
         sqlite3_close(db);
         return;
     }
@@ -73,6 +77,8 @@ void EcBridge::setDataFile(const QString &path)
     if (!current
         || sqlite3_prepare_v3(db, "SELECT word, meaning, phonetic, tags, collins, oxford FROM entries WHERE lower = ?1", -1,
                               SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr) != SQLITE_OK) {
+        qCWarning(lcWords) << "dictionary" << path << "not used:"
+                           << (current ? sqlite3_errmsg(db) : "another layout, or not the program's dictionary");
         sqlite3_close(db);
         return;
     }

@@ -1,6 +1,7 @@
 #include "words/Glossary.h"
 
 #include "base/CodePage936.h"
+#include "words/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +157,9 @@ void Glossary::splitOnce(SplitProgress &progress)
     // Only a split that wrote every letter file in full counts as done.
     if (complete)
         QFile::remove(splitMarkerPath());
+    else
+        qCWarning(lcWords) << "the glossary split in" << letterFolder()
+                           << "did not write every letter file; it is done again at the next start";
 }
 
 QByteArray Glossary::lowerKey(const QByteArray &key)

@@ -15,7 +15,7 @@ struct GlossaryRecord
     QByteArray meaning;
 };
 
-// Reads glossary files in the sequential-input convention: fields separated
+// Reads glossary files, a plain list of text fields: fields separated
 // by commas or line ends, a field optionally in double quotes (which may then
 // hold commas and line breaks), blanks around unquoted fields dropped. Fields
 // pair up into records regardless of line ends; blank lines are skipped, and
@@ -34,7 +34,7 @@ private:
     bool m_afterComma = false;
 };
 
-// One record in the sequential-output convention: both fields in double
+// One record as the glossary's files hold it: both fields in double
 // quotes, one comma between them, CR LF after. A double quote inside a field
 // cannot be written in this convention and becomes an apostrophe, so that
 // every record reads back as written.

@@ -78,7 +78,9 @@ bool writeLevelTable(sqlite3 *db, QString *error)
             qint64 &best = rankOf[lower];
             best = best ? std::min(best, rank) : rank;
         }
-        for (const QStringView item : QStringView(columnText(read, 3)).split(u'/')) {
+        // The views below point into this string: it must outlive the loop.
+        const QString exchange = columnText(read, 3);
+        for (const QStringView item : QStringView(exchange).split(u'/')) {
             if (item.startsWith(u"0:"))
                 baseOf.insert(lower, item.mid(2).trimmed().toString().toLower());
         }

@@ -39,6 +39,12 @@ bool PointAndTranslate::chooseSpeaker()
     return m_speech->lastError().isEmpty();
 }
 
+void PointAndTranslate::showToolTip(const QString &text, const QString &card)
+{
+    ++m_shown;
+    m_host.setEditToolTip(text, card);
+}
+
 void PointAndTranslate::heard(const QString &word, const QString &lookedUp, const QString &meaning, qint64 position,
                               const QString &phonetic)
 {
@@ -82,7 +88,7 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     const QString w = trimSpaces(GetWord(editArea, at));
     // Nothing to explain: the tooltip goes away.
     if (w.isEmpty()) {
-        m_host.setEditToolTip(QString());
+        showToolTip(QString());
         return;
     }
     // Chinese text is left alone.
@@ -92,7 +98,7 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
     m_dictionary.setWord(w);
     if (m_dictionary.Lookup()) {
         const QString text = w + u' ' + m_dictionary.Meaning();
-        m_host.setEditToolTip(text, wordCardToolTip(text, m_dictionary.Card()));
+        showToolTip(text, wordCardToolTip(text, m_dictionary.Card()));
         if (chooseSpeaker()) {
             m_speech->Speak(w);
             heard(w, w, m_dictionary.Meaning(), at, m_dictionary.Card().phonetic);
@@ -105,18 +111,26 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
         m_glossary.GlossaryWord = w.toLower();
         m_glossary.c2e();
     }
+    // The result is taken before the window runs its events: a move handled
+    // meanwhile looks up its own word in the same glossary fields.
+    const QString glossaryMeaning = m_glossary.GlossaryMeaning;
+    const bool inGlossary = glossaryMeaning != m_glossary.GlossaryWord;
     // Let the window repaint before the result is shown.
+    const quint64 shownBefore = m_shown;
     m_host.letEventsRun();
-    if (m_glossary.GlossaryMeaning != m_glossary.GlossaryWord) {
+    // A later move showed its own word meanwhile: that one stands.
+    if (m_shown != shownBefore)
+        return;
+    if (inGlossary) {
         // A glossary meaning: shown, and spoken unless speech began meanwhile.
-        m_host.setEditToolTip(w + u' ' + m_glossary.GlossaryMeaning);
+        showToolTip(w + u' ' + glossaryMeaning);
         if (m_speech && m_speech->IsSpeaking())
             return;
         if (!chooseSpeaker())
             return;
         m_host.letEventsRun();
         m_speech->Speak(w);
-        heard(w, w, m_glossary.GlossaryMeaning, at);
+        heard(w, w, glossaryMeaning, at);
         return;
     }
     // Known to neither as the word rules cut it: one more try without the
@@ -137,7 +151,7 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
         }
         if (!meaning.isEmpty()) {
             const QString text = w + QStringLiteral(" → ") + bare + u' ' + meaning;
-            m_host.setEditToolTip(text, wordCardToolTip(text, card));
+            showToolTip(text, wordCardToolTip(text, card));
             if (chooseSpeaker()) {
                 m_speech->Speak(w);
                 heard(w, bare, meaning, at, card.phonetic);
@@ -146,7 +160,7 @@ void PointAndTranslate::mouseMove(const TextArea &editArea, QPoint pixel)
         }
     }
     // Known to neither: the not-found hint, and the word is still spoken.
-    m_host.setEditToolTip(notFoundText(w));
+    showToolTip(notFoundText(w));
     if (chooseSpeaker()) {
         m_speech->Speak(w);
         heard(w, bare.isEmpty() ? w : bare, QString(), at);

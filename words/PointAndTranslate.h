@@ -43,7 +43,9 @@ struct HeardWord
 // (whose GlossaryWord and GlossaryMeaning also serve as a one-word cache),
 // then the same word without trailing marks or a possessive, else a hint to
 // use full-text translation. Moves while speech is heard are
-// ignored. User-interface thread only; nothing here is owned.
+// ignored. A move may arrive while an earlier one lets the window run its
+// events; the tooltip then always pairs a word with its own meaning, and
+// the later move's tooltip stands. User-interface thread only; nothing here is owned.
 class PointAndTranslate
 {
 public:
@@ -76,6 +78,7 @@ public:
 
 private:
     bool chooseSpeaker();
+    void showToolTip(const QString &text, const QString &card = QString());
     void heard(const QString &word, const QString &lookedUp, const QString &meaning, qint64 position,
                const QString &phonetic = QString());
 
@@ -83,5 +86,6 @@ private:
     EcBridge &m_dictionary;
     Glossary &m_glossary;
     PointingHost &m_host;
+    quint64 m_shown = 0; // tooltips shown so far, to tell when a later move showed its own
     std::function<void(const HeardWord &)> m_heard;
 };

@@ -175,10 +175,12 @@ QList<unsigned> partsForLetters(const QString &formLetters)
     for (const QChar letter : formLetters) {
         unsigned part = 0;
         switch (letter.unicode()) {
+        // clang-format off
         case u'p': case u'd': case u'i': case u'3': part = Verb; break;
         case u's': part = Noun; break;
         case u'r': case u't': part = Adjective | Adverb; break;
         default: break;
+        // clang-format on
         }
         if (part && !parts.contains(part))
             parts << part;

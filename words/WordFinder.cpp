@@ -5,10 +5,12 @@
 bool IsDelimiter(QChar c)
 {
     switch (c.unicode()) {
+    // clang-format off
     case u' ': case u'，': case u'。': case u'：': case u'？':
     case u':': case u',': case u'.': case u'?': case u'-': case u'+':
     case u'(': case u')': case u'[': case u']': case u'!': case u'/':
     case u'\\': case u'_': case u'@': case u'\r': case u'\n':
+    // clang-format on
         return true;
     default:
         return false;

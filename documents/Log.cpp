@@ -1,0 +1,3 @@
+#include "documents/Log.h"
+
+Q_LOGGING_CATEGORY(lcDocuments, "lindora.documents", QtWarningMsg)

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The windows.
+Q_DECLARE_LOGGING_CATEGORY(lcShell)
