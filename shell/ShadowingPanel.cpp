@@ -1,6 +1,7 @@
 #include "shell/ShadowingPanel.h"
 
 #include "audio/AudioDecoder.h"
+#include "recorder/LessonCues.h"
 #include "recorder/MediaDevice.h"
 #include "recorder/SentenceCache.h"
 #include "recorder/ShadowingTake.h"
@@ -157,7 +158,10 @@ ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider
         for (std::size_t i = 0; i < m_sentences.size(); ++i) {
             const qint64 from = m_sentences[i].start * 1000 / std::max(1, m_rate);
             const qint64 to = m_sentences[i].end * 1000 / std::max(1, m_rate);
-            m_list->addItem(QStringLiteral("%1.  %2 – %3").arg(i + 1).arg(seconds(from), seconds(to)));
+            QString item = QStringLiteral("%1.  %2 – %3").arg(i + 1).arg(seconds(from), seconds(to));
+            if (!m_sentences[i].text.isEmpty())
+                item += QStringLiteral("  ") + m_sentences[i].text;
+            m_list->addItem(item);
         }
     });
 
@@ -326,6 +330,11 @@ void ShadowingPanel::findSentences()
     m_rate = fileRate();
     m_sentences.clear();
     m_list->clear();
+    if (LessonCues::Cues cues = LessonCues::read(file); !cues.sentences.empty()) {
+        m_sentences = std::move(cues.sentences);
+        emit sentencesFound();
+        return;
+    }
     m_list->addItem(QStringLiteral("正在查找句子…(Finding sentences)"));
     m_finder = std::thread([this, file, cache = SentenceCache::fileIn(m_keeping.dataDir)] {
         std::vector<SentenceFinder::Sentence> found =
@@ -423,4 +432,12 @@ bool ShadowingPanel::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void ShadowingPanel::setCurrentSentence(int index)
+{
+    if (index < 0 || index >= int(m_sentences.size()))
+        return;
+    m_current = index;
+    m_list->setCurrentRow(index);
 }

@@ -72,7 +72,11 @@ public:
     const std::vector<SentenceFinder::Sentence> &sentences() const { return m_sentences; }
 
     // Finds the sentences of the device's file, unless that is the file already done.
+    // A lesson with cue points brings its own, with their words.
     void findSentences();
+    // The sentence the learner went to elsewhere (the repeater's ← →): Space
+    // and ← → here go on from it.
+    void setCurrentSentence(int index);
 
     // A take from the chain that is neither kept nor dropped yet.
     bool takeWaiting() const { return m_takeWaiting; }

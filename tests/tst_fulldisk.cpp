@@ -2,6 +2,11 @@
 #include "documents/DocumentFile.h"
 #include "recorder/Repeater.h"
 #include "recorder/ShadowingTake.h"
+#include "audio/AudioOutput.h"
+#include "speech/FliteSpeech.h"
+#include "speech/LineRenderer.h"
+
+#include <QSignalSpy>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -96,6 +101,42 @@ private slots:
                  (QStringList{QStringLiteral("filler"), QFileInfo(target).fileName()}));
     }
 
+    // A lesson line made into audio on a full Music folder: the learner is
+    // told why, and neither the wav, its lyrics nor a part of either is left.
+    void rendering_data()
+    {
+        QTest::addColumn<int>("freeBytes");
+        QTest::newRow("nothing free") << 0;
+        QTest::newRow("room for the header only") << 4096;
+        QTest::newRow("room for a second of sound") << 36864;
+    }
+    void rendering()
+    {
+        QFETCH(int, freeBytes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString music = dir.filePath("Music");
+        QVERIFY(QDir().mkpath(music));
+        if (!noNamespace.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill: ") + noNamespace));
+        if (const QString reason = FullDisk::mountTmpfs(music, 64); !reason.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill: ") + reason));
+        auto unmount = qScopeGuard([&] { FullDisk::unmount(music); });
+        QVERIFY(FullDisk::fillLeaving(music, freeBytes));
+
+        AudioOutput audio;
+        FliteSpeech speech(&audio);
+        LineRenderer renderer(speech);
+        QSignalSpy done(&renderer, &LineRenderer::finished);
+        QVERIFY(renderer.start(QStringLiteral("Good morning, everyone. Today we will learn how to ask for directions."),
+                               music, 1, 150));
+        QVERIFY(done.wait(30000));
+        const LineRendering r = done.first().first().value<LineRendering>();
+        QVERIFY(!r.ok);
+        QVERIFY(!r.cancelled);
+        QVERIFY2(!r.error.isEmpty(), "the learner is told why");
+        QCOMPARE(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")});
+    }
 };
 
 int main(int argc, char *argv[])
