@@ -93,7 +93,7 @@ std::optional<std::vector<SentenceFinder::Sentence>> SentenceCache::find(const K
             // An entry that does not hold together is not trusted.
             if (pair.size() != 2 || start < 0 || end <= start || (!found.empty() && start < found.back().end))
                 return std::nullopt;
-            found.push_back({start, end});
+            found.push_back({start, end, {}});
         }
         return found;
     }
