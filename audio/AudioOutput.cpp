@@ -246,8 +246,8 @@ void AudioOutput::fillSpeech(std::int16_t *out, std::size_t frames)
     if (got > 0) {
         m_streamSounded = true;
         // What was just handed over is heard during the next buffer period.
-        m_soundingUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(m_bufferSeconds * 2));
+        m_soundingUntil = Clock::now()
+            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_bufferSeconds * 2));
         if (speechIdle()) {
             m_idleSince = m_soundingUntil;
             m_wake.notify_all();

@@ -99,7 +99,7 @@ private:
     // Converted speech into out (zeros where none); with m_mutex held.
     void fillSpeech(std::int16_t *out, std::size_t frames);
     bool speechIdle() const; // with m_mutex held
-    void dropQueue();        // with m_mutex held
+    void dropQueue(); // with m_mutex held
     bool openDevice(std::unique_lock<std::mutex> &lock); // with m_mutex held
     void closerLoop();
 
@@ -109,8 +109,8 @@ private:
     std::condition_variable m_wake;
     bool m_available = false;
     bool m_quit = false;
-    bool m_closing = false;           // the closer is closing the device
-    bool m_leaveDevice = false;       // the process ends: pause the device, do not close it
+    bool m_closing = false; // the closer is closing the device
+    bool m_leaveDevice = false; // the process ends: pause the device, do not close it
     bool m_openFailureLogged = false; // the last try to open the device failed and was logged
     std::uint32_t m_device = 0;
     double m_bufferSeconds = 0;
@@ -118,9 +118,9 @@ private:
     int m_rate = 0;
     int m_channels = 0;
     std::unique_ptr<RateConverter> m_convert;
-    std::uint64_t m_stream = 0;       // current stream number
-    bool m_streamOpen = false;        // begun and not yet ended
-    bool m_streamSounded = false;     // the open stream has handed out samples
+    std::uint64_t m_stream = 0; // current stream number
+    bool m_streamOpen = false; // begun and not yet ended
+    bool m_streamSounded = false; // the open stream has handed out samples
     std::uint64_t m_underruns = 0;
     std::vector<std::int16_t> m_queue;
     std::size_t m_readPos = 0;

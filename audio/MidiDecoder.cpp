@@ -18,7 +18,9 @@ namespace {
 // Larger than any real MIDI file; a huge file named .mid is not read in.
 constexpr qint64 MaxMidiBytes = 16 * 1024 * 1024;
 
-void quiet(int, const char *, void *) {}
+void quiet(int, const char *, void *)
+{
+}
 
 void silenceLog()
 {

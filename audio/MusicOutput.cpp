@@ -39,7 +39,8 @@ MusicOutput::MusicOutput(std::unique_ptr<AudioDecoder> decoder, AudioOutput *out
     if (m_output && m_output->available()) {
         m_convert = std::make_unique<RateConverter>(m_rate, m_channels);
         if (m_convert->valid())
-            m_source = m_output->addSource([this](std::int16_t *out, std::size_t frames) { pullConverted(out, frames); });
+            m_source =
+                m_output->addSource([this](std::int16_t *out, std::size_t frames) { pullConverted(out, frames); });
     }
     if (!m_source)
         m_clock = std::thread(&MusicOutput::clockLoop, this);

@@ -77,7 +77,7 @@ private:
     std::uint64_t m_source = 0;
     std::unique_ptr<RateConverter> m_convert;
     std::unique_ptr<TimeStretch> m_stretch;
-    bool m_nativeTempo = false;     // the decoder plays at the tempo itself
+    bool m_nativeTempo = false; // the decoder plays at the tempo itself
     std::atomic<double> m_tempo{1.0};
 
     std::mutex m_mutex;

@@ -14,8 +14,14 @@ constexpr long HeaderBytes = 44;
 // A wave file's sizes are 32-bit: stop before they would wrap.
 constexpr std::uint64_t MaxDataBytes = 0xFFFFFFFFull - HeaderBytes;
 
-void put32(unsigned char *at, std::uint32_t v) { qToLittleEndian<quint32>(v, at); }
-void put16(unsigned char *at, std::uint16_t v) { qToLittleEndian<quint16>(v, at); }
+void put32(unsigned char *at, std::uint32_t v)
+{
+    qToLittleEndian<quint32>(v, at);
+}
+void put16(unsigned char *at, std::uint16_t v)
+{
+    qToLittleEndian<quint16>(v, at);
+}
 
 } // namespace
 

@@ -17,7 +17,7 @@ QStringList fileDialogNameFilters(const QString &filter)
             continue;
         }
         result << description + QStringLiteral(" (") + QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' '))
-                      + QLatin1Char(')');
+                + QLatin1Char(')');
     }
     return result;
 }

@@ -17,8 +17,8 @@ struct Lindora11
     static constexpr int VersionRevision = LINDORA_VERSION_PATCH;
 
     std::array<QString, 5> TitleLines; // window titles shown in rotation; entry 4 stays empty
-    QString UserName;                  // the logged-on user
-    bool AnimationShown = false;       // the animated character window is loaded
+    QString UserName; // the logged-on user
+    bool AnimationShown = false; // the animated character window is loaded
 
     // Resets the shared variables as the program's entry routine does before
     // the main window loads.
@@ -26,8 +26,8 @@ struct Lindora11
 
     // The program's title, used as the caption of its message boxes.
     static QString programTitle() { return QStringLiteral("Lindora"); }
-    static QString versionText();     // "3.6.2"
-    static QString startupCaption();  // "《Lindora》 V3.6.2  设计：Tarnel "
+    static QString versionText(); // "3.6.2"
+    static QString startupCaption(); // "《Lindora》 V3.6.2  设计：Tarnel "
 };
 
 // Places the caret after the last character of the area and inserts text there.

@@ -12,9 +12,9 @@ QString missingDataNotice(const MissingData &missing)
     if (missing.dictionary)
         lines << QStringLiteral("词典文件 ecb.dat 缺失或损坏（dictionary missing），鼠标取词只能查词汇表。");
     if (missing.dataFolder)
-        lines << (missing.installed
-                      ? QStringLiteral("没有可用的用户文件夹（no home folder），词汇表无法建立，录音和文档没有默认文件夹。")
-                      : QStringLiteral("没有可用的用户文件夹（no home folder），词汇表无法建立。"));
+        lines << (missing.installed ? QStringLiteral(
+                      "没有可用的用户文件夹（no home folder），词汇表无法建立，录音和文档没有默认文件夹。")
+                                    : QStringLiteral("没有可用的用户文件夹（no home folder），词汇表无法建立。"));
     else if (missing.glossary)
         lines << QStringLiteral("词汇表无法读取（glossary unreadable），查不到的词显示“未能找到”。");
     if (missing.sound)

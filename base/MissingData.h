@@ -9,8 +9,8 @@ struct MissingData
 {
     bool dictionary = false; // the dictionary file: missing, empty, cut short, not a database, or outdated
     bool dataFolder = false; // no per-user data folder (no usable home), so no glossary either
-    bool glossary = false;   // the glossary's letter files cannot be read
-    bool sound = false;      // no sound device
+    bool glossary = false; // the glossary's letter files cannot be read
+    bool sound = false; // no sound device
     // The program is installed: the learner's Music and Textfile folders are
     // in the per-user data folder too, and the data comes with the package.
     bool installed = false;

@@ -41,7 +41,8 @@ QString ProgramFolders::installedDataDirFor(const QString &programDir)
     return QDir::cleanPath(programDir + u'/' + QStringLiteral(LINDORA_DATADIR_FROM_BINDIR));
 }
 
-ProgramFolders ProgramFolders::locate(const QString &programDir, const Environment &env, const QString &installedDataDir)
+ProgramFolders ProgramFolders::locate(const QString &programDir, const Environment &env,
+                                      const QString &installedDataDir)
 {
     ProgramFolders folders;
     folders.programDir = QDir::cleanPath(programDir);
@@ -50,8 +51,8 @@ ProgramFolders ProgramFolders::locate(const QString &programDir, const Environme
         beside = beside || QFileInfo::exists(folders.programDir + u'/' + QLatin1String(name));
     folders.layout = beside ? Layout::BesideProgram : Layout::Installed;
     if (!beside)
-        folders.installedDataDir = installedDataDir.isEmpty() ? installedDataDirFor(folders.programDir)
-                                                              : QDir::cleanPath(installedDataDir);
+        folders.installedDataDir =
+            installedDataDir.isEmpty() ? installedDataDirFor(folders.programDir) : QDir::cleanPath(installedDataDir);
     folders.userDataFolder = userDataDirFor(env);
     folders.temporaryDir = QDir::cleanPath(env.tempDir.isEmpty() ? QStringLiteral("/tmp") : env.tempDir);
     return folders;

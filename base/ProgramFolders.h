@@ -23,9 +23,9 @@ struct ProgramFolders
     // What decides the places: the process's environment, or a test's own.
     struct Environment
     {
-        QString home;         // HOME
-        QString xdgDataHome;  // XDG_DATA_HOME; a relative one is ignored
-        QString tempDir;      // the temporary folder
+        QString home; // HOME
+        QString xdgDataHome; // XDG_DATA_HOME; a relative one is ignored
+        QString tempDir; // the temporary folder
         bool testMode = false; // QStandardPaths' test mode: data below ~/.qttest/share
         static Environment fromProcess();
     };

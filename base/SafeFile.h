@@ -62,8 +62,8 @@ private:
     bool fail(const QString &step, int error);
     bool finish(bool replace);
 
-    QString m_path;       // the target, symbolic links followed
-    QString m_temporary;  // the new file beside it, while open
+    QString m_path; // the target, symbolic links followed
+    QString m_temporary; // the new file beside it, while open
     int m_fd = -1;
     bool m_failed = false;
     bool m_noReplace = false;

@@ -10,13 +10,13 @@
 // Owned by the main window; read and written on the user-interface thread only.
 struct StateFields
 {
-    QString Text1 = QStringLiteral("0");  // speaking-tick counter, 0..99
-    QString Text4 = QStringLiteral("0");  // the program's per-user data folder (glossary)
-    QString Text7 = QStringLiteral("0");  // walk position
-    QString Text8 = QStringLiteral("0");  // working length of the walked region
-    QString Text9 = QStringLiteral("0");  // region start
+    QString Text1 = QStringLiteral("0"); // speaking-tick counter, 0..99
+    QString Text4 = QStringLiteral("0"); // the program's per-user data folder (glossary)
+    QString Text7 = QStringLiteral("0"); // walk position
+    QString Text8 = QStringLiteral("0"); // working length of the walked region
+    QString Text9 = QStringLiteral("0"); // region start
     QString Text10 = QStringLiteral("0"); // saved region length
-    QString Text11;                       // the user's temporary folder
+    QString Text11; // the user's temporary folder
 
     // The leading decimal number of a field's text: optional blanks, an
     // optional sign, digits, optionally a fraction (which is cut off).

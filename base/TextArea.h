@@ -14,13 +14,13 @@ class TextArea
 public:
     virtual ~TextArea() = default;
 
-    virtual QString text() const = 0;                    // whole text, line breaks as CR LF
-    virtual void setText(const QString &text) = 0;       // CR LF, lone CR or LF all make a line break
-    virtual qint64 length() const = 0;                   // length of text()
+    virtual QString text() const = 0; // whole text, line breaks as CR LF
+    virtual void setText(const QString &text) = 0; // CR LF, lone CR or LF all make a line break
+    virtual qint64 length() const = 0; // length of text()
     virtual qint64 selStart() const = 0;
     virtual qint64 selLength() const = 0;
     virtual void setSelection(qint64 start, qint64 length) = 0;
-    virtual QString selectedText() const = 0;            // line breaks as CR LF
+    virtual QString selectedText() const = 0; // line breaks as CR LF
 
     // The stretch that starts at start, is at most maxLength long and ends
     // just after the first LF inside it. Costs the length of one line, not
@@ -42,7 +42,11 @@ public:
     // Tints a stretch of the text (the word being heard) without touching
     // the selection or the text; a length of 0 removes the tint. A stretch
     // past the end is cut back to the end.
-    virtual void setWordMark(qint64 start, qint64 length) { Q_UNUSED(start) Q_UNUSED(length) }
+    virtual void setWordMark(qint64 start, qint64 length)
+    {
+        Q_UNUSED(start)
+        Q_UNUSED(length)
+    }
 };
 
 // A text area over a plain string, for logic that runs without a window (the

@@ -11,34 +11,30 @@ void writeCaption(TitleHost &host, const QString &caption)
 void TitleTick(int secondsOfMinute, const std::array<QString, 5> &titleLines, TitleHost &host)
 {
     switch (secondsOfMinute % 10) {
-    case 0:
-        writeCaption(host, titleLines[0] + QStringLiteral(" 录音/音乐：") + host.mediaFileName());
-        break;
+    case 0: writeCaption(host, titleLines[0] + QStringLiteral(" 录音/音乐：") + host.mediaFileName()); break;
     case 3:
         if (host.translationRunning())
             host.setEditAreaVisible(true);
         writeCaption(host, titleLines[1]);
         break;
-    case 6:
-        writeCaption(host, titleLines[2]);
-        break;
+    case 6: writeCaption(host, titleLines[2]); break;
     case 8:
         writeCaption(host, titleLines[3]);
         if (host.translationRunning())
             host.setEditAreaVisible(false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 bool titleChangesIn(int secondsOfMinute)
 {
     switch (secondsOfMinute % 10) {
-    case 0: case 3: case 6: case 8:
-        return true;
-    default:
-        return false;
+    case 0:
+    case 3:
+    case 6:
+    case 8: return true;
+    default: return false;
     }
 }
 

@@ -14,7 +14,7 @@ public:
     virtual ~TitleHost() = default;
     virtual QString caption() const = 0;
     virtual void setCaption(const QString &caption) = 0;
-    virtual bool translationRunning() const = 0;  // the translation timer Timer9 runs
+    virtual bool translationRunning() const = 0; // the translation timer Timer9 runs
     virtual void setEditAreaVisible(bool visible) = 0;
     virtual QString mediaFileName() const = 0;
 };

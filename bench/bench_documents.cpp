@@ -145,7 +145,8 @@ enum class Kind { Plain, Rtf };
 
 QString lessonPath(Kind kind, int megabytes)
 {
-    const QString path = files().dir.filePath(QStringLiteral("lesson%1.%2").arg(megabytes).arg(kind == Kind::Rtf ? "rtf" : "txt"));
+    const QString path =
+        files().dir.filePath(QStringLiteral("lesson%1.%2").arg(megabytes).arg(kind == Kind::Rtf ? "rtf" : "txt"));
     if (!QFile::exists(path)) {
         QFile out(path);
         if (out.open(QIODevice::WriteOnly)) {

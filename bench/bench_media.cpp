@@ -92,12 +92,9 @@ QString writeTone(const QString &name, int format, int rate, int channels, doubl
 QString fileFor(int kind)
 {
     switch (kind) {
-    case 0:
-        return writeTone(QStringLiteral("tone.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 5);
-    case 1:
-        return writeTone(QStringLiteral("tone.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 5);
-    default:
-        return QStringLiteral(LINDORA_TEST_DATA "/one-note.mid");
+    case 0: return writeTone(QStringLiteral("tone.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 5);
+    case 1: return writeTone(QStringLiteral("tone.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 5);
+    default: return QStringLiteral(LINDORA_TEST_DATA "/one-note.mid");
     }
 }
 

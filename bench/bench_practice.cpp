@@ -22,10 +22,11 @@ namespace {
 
 QString lessonWords(int count)
 {
-    static const QStringList pool = QStringLiteral(
-        "She sells sea shells by the sea shore and I don't know where he's gone with the well-known actor "
-        "who arrived at 3 p.m. to receive the parcel on a bright cold day in April")
-                                        .split(u' ');
+    static const QStringList pool =
+        QStringLiteral(
+            "She sells sea shells by the sea shore and I don't know where he's gone with the well-known actor "
+            "who arrived at 3 p.m. to receive the parcel on a bright cold day in April")
+            .split(u' ');
     QStringList out;
     for (int i = 0; i < count; ++i)
         out << pool[i % pool.size()] + ((i % 12 == 11) ? QStringLiteral(".") : QString());
@@ -94,9 +95,14 @@ WordBook &tenThousand(QTemporaryDir &dir)
     book.open(dir.filePath(QStringLiteral("wordbook.sqlite")));
     if (book.count() < 10000) {
         for (int i = 0; i < 10000; ++i)
-            book.record({QStringLiteral("word%1").arg(i), {}, QStringLiteral("wɜːd"), QStringLiteral("n. 单词, 话; 消息"),
-                         QStringLiteral("This is \"sentence\" number %1, with a comma.").arg(i), QStringLiteral("/x/lesson.txt"),
-                         i % 3 == 0, 1000 + i});
+            book.record({QStringLiteral("word%1").arg(i),
+                         {},
+                         QStringLiteral("wɜːd"),
+                         QStringLiteral("n. 单词, 话; 消息"),
+                         QStringLiteral("This is \"sentence\" number %1, with a comma.").arg(i),
+                         QStringLiteral("/x/lesson.txt"),
+                         i % 3 == 0,
+                         1000 + i});
         book.waitForWrites();
     }
     return book;

@@ -22,12 +22,12 @@ namespace {
 // Speech that is always finished, so every tick takes a unit.
 struct SilentSpeech : SpeechControl
 {
-    void Speak(const QString &) override {}
-    void StopSpeaking() override {}
+    void Speak(const QString &) override { }
+    void StopSpeaking() override { }
     int IsSpeaking() const override { return 0; }
-    void SetSpeed(qint32) override {}
-    void SetParameter56(qint16) override {}
-    void SetSpeaker(qint32) override {}
+    void SetSpeed(qint32) override { }
+    void SetParameter56(qint16) override { }
+    void SetSpeaker(qint32) override { }
 };
 
 struct Host : ReadingHost
@@ -36,10 +36,10 @@ struct Host : ReadingHost
     int speedValue() const override { return 150; }
     bool femaleSelected() const override { return true; }
     void repaintEditArea() override { edit->viewport()->repaint(); }
-    void restoreEditArea() override {}
-    void setProgressValue(int) override {}
-    void showReadingFailure(const QString &) override {}
-    void stopTranslation() override {}
+    void restoreEditArea() override { }
+    void setProgressValue(int) override { }
+    void showReadingFailure(const QString &) override { }
+    void stopTranslation() override { }
 };
 
 // One tick of the reading walk over about 1 MB of text in the real edit area.
@@ -87,7 +87,7 @@ namespace {
 
 struct PointHost : PointingHost
 {
-    void setEditToolTip(const QString &, const QString &) override {}
+    void setEditToolTip(const QString &, const QString &) override { }
     bool femaleSelected() const override { return true; }
     void letEventsRun() override { QCoreApplication::processEvents(); }
 };

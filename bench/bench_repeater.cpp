@@ -76,7 +76,10 @@ void BM_PlayerTick(benchmark::State &state)
         w.repeater().PlayerTick();
     state.SetLabel(QStringLiteral("mode %1").arg(w.window->recorder().device().mode()).toStdString());
 }
-BENCHMARK(BM_PlayerTick)->Arg(MediaDevice::ModeNotOpen)->Arg(MediaDevice::ModeStopped)->Arg(MediaDevice::ModePlaying)
+BENCHMARK(BM_PlayerTick)
+    ->Arg(MediaDevice::ModeNotOpen)
+    ->Arg(MediaDevice::ModeStopped)
+    ->Arg(MediaDevice::ModePlaying)
     ->Unit(benchmark::kMicrosecond);
 
 // The tick that finds the lesson at its end in repeat mode and plays it again

@@ -64,9 +64,9 @@ BENCHMARK(BM_RegionFromPicture)->Unit(benchmark::kMicrosecond);
 static void BM_WindowRegion(benchmark::State &state)
 {
     const QImage picture = realFrame(1);
-    const QList<QRect> runs = RegionFromPicture({picture.width(), picture.height(),
-                                                 reinterpret_cast<const quint32 *>(picture.constBits()),
-                                                 picture.bytesPerLine() / 4});
+    const QList<QRect> runs =
+        RegionFromPicture({picture.width(), picture.height(), reinterpret_cast<const quint32 *>(picture.constBits()),
+                           picture.bytesPerLine() / 4});
     for (auto _ : state)
         benchmark::DoNotOptimize(windowRegion(runs));
 }

@@ -50,7 +50,8 @@ void speakToFirstSample(benchmark::State &state, const QString &text)
         const std::uint64_t before = e.out.samplesWritten();
         const auto t0 = Clock::now();
         e.speech.Speak(text);
-        state.SetIterationTime(secondsUntil(t0, [&] { return e.out.samplesWritten(); }, before));
+        state.SetIterationTime(secondsUntil(
+            t0, [&] { return e.out.samplesWritten(); }, before));
         e.speech.StopSpeaking();
         e.waitSilent();
     }

@@ -16,8 +16,8 @@ static void BM_TimeStretchSecond(benchmark::State &state)
     for (std::size_t i = 0; i < in.size() / 2; ++i) {
         // A chord, so the stretcher has something to search.
         const double t = double(i) / Rate;
-        const double v = 5000 * (std::sin(2 * M_PI * 440 * t) + std::sin(2 * M_PI * 554.37 * t)
-                                 + std::sin(2 * M_PI * 659.25 * t));
+        const double v =
+            5000 * (std::sin(2 * M_PI * 440 * t) + std::sin(2 * M_PI * 554.37 * t) + std::sin(2 * M_PI * 659.25 * t));
         in[2 * i] = in[2 * i + 1] = std::int16_t(v);
     }
     TimeStretch stretch(Rate, 2);

@@ -64,15 +64,15 @@ struct Sources
 struct QuietHost : TranslationHost
 {
     bool confirmLongText(const QString &, const QString &) override { return true; }
-    void setEditAreaEnabled(bool) override {}
-    void restoreEditArea() override {}
-    void focusEditArea() override {}
-    void refreshEditArea() override {}
-    void setProgressRange(int, int) override {}
-    void setProgressValue(int) override {}
-    void letEventsRun() override {}
-    void mediaCommand(const QString &) override {}
-    void stopReading() override {}
+    void setEditAreaEnabled(bool) override { }
+    void restoreEditArea() override { }
+    void focusEditArea() override { }
+    void refreshEditArea() override { }
+    void setProgressRange(int, int) override { }
+    void setProgressValue(int) override { }
+    void letEventsRun() override { }
+    void mediaCommand(const QString &) override { }
+    void stopReading() override { }
 };
 
 // A run over text in a shown edit area and read area.
@@ -87,8 +87,8 @@ struct Run
     StateFields fields;
     QTimer timer9;
     QuietHost host;
-    TranslationRun run{fields, editArea, readArea, sourceCopy, nullptr, sources.dictionary, sources.glossary,
-                       &timer9, host};
+    TranslationRun run{fields,           editArea, readArea, sourceCopy, nullptr, sources.dictionary,
+                       sources.glossary, &timer9,  host};
 
     explicit Run(const QString &text)
     {
@@ -477,10 +477,12 @@ static void BM_LessonGloss_Floor_BareSqliteProbes(benchmark::State &state)
     sqlite3_stmt *probe = nullptr;
     // Opened as the dictionary opens it: immutable, read through a memory map.
     if (sqlite3_open_v2("file:" LINDORA_BUILD_DIR "/ecb.dat?immutable=1", &db,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr) != SQLITE_OK
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
+            != SQLITE_OK
         || sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v3(db, "SELECT word, meaning FROM entries WHERE lower = ?1", -1,
-                              SQLITE_PREPARE_PERSISTENT, &probe, nullptr) != SQLITE_OK) {
+        || sqlite3_prepare_v3(db, "SELECT word, meaning FROM entries WHERE lower = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                              &probe, nullptr)
+            != SQLITE_OK) {
         state.SkipWithError("cannot open ecb.dat");
         sqlite3_close(db);
         return;

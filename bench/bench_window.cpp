@@ -58,11 +58,7 @@ static void BM_PaintWindow(benchmark::State &state)
     }
     state.counters["peak_MB"] = peakResidentMB();
 }
-BENCHMARK(BM_PaintWindow)
-    ->Args({881, 595})
-    ->Args({3840, 2160})
-    ->Args({7680, 4320})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWindow)->Args({881, 595})->Args({3840, 2160})->Args({7680, 4320})->Unit(benchmark::kMillisecond);
 
 // Closing the main window: the close request and the window's destruction.
 static void BM_CloseWindow(benchmark::State &state)
@@ -123,7 +119,13 @@ static void BM_CloseSound(benchmark::State &state)
     for (auto _ : state)
         state.SetIterationTime(closeSound(state, state.range(0) != 0, false));
 }
-BENCHMARK(BM_CloseSound)->ArgName("reading")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CloseSound)
+    ->ArgName("reading")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // Leaving the device to the process exit, as the program ends. The device
 // stays taken until the process ends, so this runs once and last.

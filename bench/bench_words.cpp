@@ -142,7 +142,8 @@ static void BM_BuildDictionary(benchmark::State &state)
 {
     QTemporaryDir dir;
     for (auto _ : state) {
-        const qint64 entries = buildDictionary(QStringLiteral(LINDORA_ECDICT_CSV), dir.filePath(QStringLiteral("ecb.dat")));
+        const qint64 entries =
+            buildDictionary(QStringLiteral(LINDORA_ECDICT_CSV), dir.filePath(QStringLiteral("ecb.dat")));
         state.counters["entries"] = double(entries);
     }
 }

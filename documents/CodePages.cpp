@@ -14,16 +14,11 @@ QByteArray iconvName(int codePage)
 {
     switch (codePage) {
     case 936:
-    case 54936:
-        return "GB18030";
-    case 20936:
-        return "GB2312";
-    case 65001:
-        return "UTF-8";
-    case 10000:
-        return "MACINTOSH";
-    default:
-        return "CP" + QByteArray::number(codePage);
+    case 54936: return "GB18030";
+    case 20936: return "GB2312";
+    case 65001: return "UTF-8";
+    case 10000: return "MACINTOSH";
+    default: return "CP" + QByteArray::number(codePage);
     }
 }
 

@@ -115,8 +115,8 @@ void DocumentCommands::SaveDocument(QTime now)
     const QString path = withFilterExtension(m_dialog.FileName, m_dialog.FilterIndex);
     // The dialog confirmed the name typed; another file that the extension
     // rule lands on is replaced only when the learner says so.
-    if (QFileInfo(path).absoluteFilePath() != QFileInfo(m_dialog.FileName).absoluteFilePath()
-        && QFileInfo::exists(path) && !QFileInfo(path).isDir() && !m_host.confirmReplace(path))
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(m_dialog.FileName).absoluteFilePath() && QFileInfo::exists(path)
+        && !QFileInfo(path).isDir() && !m_host.confirmReplace(path))
         return;
 
     m_parts.RichTextBox2->setText(m_parts.editArea->text());

@@ -43,13 +43,13 @@ public:
     // shows that it is busy when that takes a while.
     virtual DocumentRead readDocumentFile(const QString &path) { return readDocument(path); }
     // Long work on the window thread starts and ends (setting a large text).
-    virtual void busy(bool) {}
+    virtual void busy(bool) { }
     // Ends a translation run in progress: it walks the document box, which
     // opening and saving fill with other text.
     virtual void endTranslation() = 0;
-    virtual void selectPlayOnce() = 0;                        // the play mode "once" (Option3)
-    virtual void mediaCommand(const QString &command) = 0;    // to the media device MMControl1
-    virtual void setProgressValue(int value) = 0;             // ProgressBar1
+    virtual void selectPlayOnce() = 0; // the play mode "once" (Option3)
+    virtual void mediaCommand(const QString &command) = 0; // to the media device MMControl1
+    virtual void setProgressValue(int value) = 0; // ProgressBar1
     virtual void letEventsRun() = 0;
     virtual void showDocumentError(const QString &message) = 0;
     // The name to be written is not the one the dialog confirmed, and a file

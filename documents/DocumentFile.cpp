@@ -72,16 +72,12 @@ QString documentErrorMessage(DocumentError error, const QString &path, const QSt
 {
     const QString where = QDir::toNativeSeparators(path);
     switch (error) {
-    case DocumentError::None:
-        return {};
-    case DocumentError::CannotOpen:
-        return QStringLiteral("无法打开文件(Cannot open the file)：\n%1").arg(where);
-    case DocumentError::TooLarge:
-        return QStringLiteral("文件太大，无法打开(The file is too large)：\n%1").arg(where);
+    case DocumentError::None: return {};
+    case DocumentError::CannotOpen: return QStringLiteral("无法打开文件(Cannot open the file)：\n%1").arg(where);
+    case DocumentError::TooLarge: return QStringLiteral("文件太大，无法打开(The file is too large)：\n%1").arg(where);
     case DocumentError::BrokenRtf:
         return QStringLiteral("文件已损坏，无法读取(The document is damaged)：\n%1").arg(where);
-    case DocumentError::NotText:
-        return QStringLiteral("不是文本文件，无法读取(Not a text document)：\n%1").arg(where);
+    case DocumentError::NotText: return QStringLiteral("不是文本文件，无法读取(Not a text document)：\n%1").arg(where);
     case DocumentError::CannotWrite: {
         QString message = QStringLiteral("文件没有保存(The file was not saved)：\n%1").arg(where);
         if (!detail.isEmpty())

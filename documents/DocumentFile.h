@@ -8,17 +8,17 @@
 // Why a document could not be read or written.
 enum class DocumentError {
     None,
-    CannotOpen,    // missing, no permission, a folder, a device
-    TooLarge,      // larger than a learner's document can sensibly be
-    BrokenRtf,     // starts like RTF but is cut short, or holds binary data instead of text
-    NotText,       // binary data, or a Write document with pictures or objects
-    CannotWrite,   // no permission, no such folder, a folder of that name, disk full
+    CannotOpen, // missing, no permission, a folder, a device
+    TooLarge, // larger than a learner's document can sensibly be
+    BrokenRtf, // starts like RTF but is cut short, or holds binary data instead of text
+    NotText, // binary data, or a Write document with pictures or objects
+    CannotWrite, // no permission, no such folder, a folder of that name, disk full
 };
 
 struct DocumentRead
 {
     DocumentError error = DocumentError::None;
-    QString text;        // the document's text, line breaks as CR LF
+    QString text; // the document's text, line breaks as CR LF
     qint64 sizeBytes = 0; // the file's length
 };
 

@@ -38,7 +38,7 @@ bool isSkippedDestination(QByteArrayView word)
                               "title", "subject", "author", "operator", "keywords", "comment", "doccomm", "company",
                               "userprops", "private", "mmathPr", "wgrffmtfilter", "pgdsctbl", "defchp", "defpap",
                               "protusertbl", "fchars", "lchars", "txe", "buptim", "creatim", "revtim", "printim"})
-        // clang-format on
+            // clang-format on
             h.insert(QByteArray(w), true);
         return h;
     }();
@@ -49,10 +49,10 @@ bool isSkippedDestination(QByteArrayView word)
 char16_t symbolOf(QByteArrayView word)
 {
     static const QHash<QByteArray, char16_t> symbols{
-        {"tab", u'\t'},       {"cell", u'\t'},      {"emdash", u'\x2014'},   {"endash", u'\x2013'},
-        {"bullet", u'\x2022'}, {"lquote", u'\x2018'}, {"rquote", u'\x2019'}, {"ldblquote", u'\x201C'},
+        {"tab", u'\t'},           {"cell", u'\t'},        {"emdash", u'\x2014'},  {"endash", u'\x2013'},
+        {"bullet", u'\x2022'},    {"lquote", u'\x2018'},  {"rquote", u'\x2019'},  {"ldblquote", u'\x201C'},
         {"rdblquote", u'\x201D'}, {"emspace", u'\x2003'}, {"enspace", u'\x2002'}, {"qmspace", u'\x2005'},
-        {"zwj", u'\x200D'},   {"zwnj", u'\x200C'},  {"ltrmark", u'\x200E'},  {"rtlmark", u'\x200F'},
+        {"zwj", u'\x200D'},       {"zwnj", u'\x200C'},    {"ltrmark", u'\x200E'}, {"rtlmark", u'\x200F'},
     };
     return symbols.value(word.toByteArray(), 0);
 }
@@ -77,8 +77,7 @@ bool isOdd(char16_t c)
     if (c == u'\t')
         return false;
     const QChar::Category category = QChar::category(char32_t(c));
-    return category == QChar::Other_Control || category == QChar::Other_NotAssigned
-           || c == QChar::ReplacementCharacter;
+    return category == QChar::Other_Control || category == QChar::Other_NotAssigned || c == QChar::ReplacementCharacter;
 }
 
 bool isLetter(char c)
@@ -105,7 +104,11 @@ int hexValue(char c)
 class Reader
 {
 public:
-    explicit Reader(QByteArrayView in) : m_in(in) { m_out.reserve(in.size() / 2); }
+    explicit Reader(QByteArrayView in)
+        : m_in(in)
+    {
+        m_out.reserve(in.size() / 2);
+    }
 
     std::optional<QString> run();
 
@@ -125,12 +128,12 @@ private:
     GroupState m_group;
     std::vector<GroupState> m_stack;
     QString m_out;
-    QByteArray m_pending;          // text bytes not yet decoded
-    int m_pendingCodePage = 1252;  // the code page they are in
-    int m_fallbackLeft = 0;        // characters still to skip after a \uN
-    int m_defaultCodePage = 1252;  // \ansicpg
-    int m_defaultFont = -1;        // \deff
-    int m_fontBeingDefined = -1;   // \f inside the font table
+    QByteArray m_pending; // text bytes not yet decoded
+    int m_pendingCodePage = 1252; // the code page they are in
+    int m_fallbackLeft = 0; // characters still to skip after a \uN
+    int m_defaultCodePage = 1252; // \ansicpg
+    int m_defaultFont = -1; // \deff
+    int m_fontBeingDefined = -1; // \f inside the font table
     std::unordered_map<int, int> m_fontCodePages;
     std::unordered_map<int, std::unique_ptr<CodePageDecoder>> m_decoders;
     // Characters of the text, and those among them that no text holds.
@@ -177,9 +180,7 @@ std::optional<QString> Reader::run()
                 controlSymbol();
             break;
         case '\r':
-        case '\n':
-            ++m_pos;
-            break;
+        case '\n': ++m_pos; break;
         default:
             ++m_pos;
             if (!consumeFallback())

@@ -44,16 +44,11 @@ ExerciseTimeline::~ExerciseTimeline()
 QString ExerciseTimeline::phaseLabel(Phase phase)
 {
     switch (phase) {
-    case Phase::Listen:
-        return QStringLiteral("听");
-    case Phase::YourTurn:
-        return QStringLiteral("跟读");
-    case Phase::Record:
-        return QStringLiteral("录音");
-    case Phase::Playback:
-        return QStringLiteral("回放");
-    case Phase::Idle:
-        break;
+    case Phase::Listen: return QStringLiteral("听");
+    case Phase::YourTurn: return QStringLiteral("跟读");
+    case Phase::Record: return QStringLiteral("录音");
+    case Phase::Playback: return QStringLiteral("回放");
+    case Phase::Idle: break;
     }
     return {};
 }
@@ -246,7 +241,8 @@ bool ExerciseTimeline::writePiece()
     const std::int64_t pieceFrames = s.b - s.a;
     // Each pass reads the file afresh from A, so a pass never depends on
     // what an earlier one left behind.
-    std::unique_ptr<AudioDecoder> decoder = m_firstPass ? std::move(m_firstPass) : AudioDecoder::open(s.path, s.soundFont);
+    std::unique_ptr<AudioDecoder> decoder =
+        m_firstPass ? std::move(m_firstPass) : AudioDecoder::open(s.path, s.soundFont);
     if (!decoder || decoder->sampleRate() != m_rate || decoder->channels() != m_channels
         || (s.a > 0 && !decoder->seek(s.a)))
         return false; // the file changed on disk

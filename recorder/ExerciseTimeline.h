@@ -62,20 +62,20 @@ public:
     {
         QString path;
         QString soundFont;
-        std::int64_t a = 0;   // first frame of the piece
-        std::int64_t b = -1;  // frame after its end; -1: the file's end
-        double tempo = 1.0;   // 0.5 .. 1.5, the pitch kept
-        int repeats = 1;      // 1 .. 9, or Endless
+        std::int64_t a = 0; // first frame of the piece
+        std::int64_t b = -1; // frame after its end; -1: the file's end
+        double tempo = 1.0; // 0.5 .. 1.5, the pitch kept
+        int repeats = 1; // 1 .. 9, or Endless
         double gapFactor = 0; // the pause after each pass, times the pass's length
-        bool chain = false;   // the record-and-compare chain instead of the loop
+        bool chain = false; // the record-and-compare chain instead of the loop
     };
 
     // One stretch of the stream: a pass of the piece or the pause after it.
     struct Span
     {
         Phase phase = Phase::Idle;
-        int pass = 0;             // 1, 2, …
-        std::int64_t start = 0;   // stream frame
+        int pass = 0; // 1, 2, …
+        std::int64_t start = 0; // stream frame
         std::int64_t length = -1; // -1 while it is still being written
     };
 

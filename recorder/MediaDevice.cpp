@@ -236,7 +236,8 @@ bool MediaDevice::seek(qint64 positionMs)
         return false;
     const int rate = m_music->sampleRate();
     const std::int64_t length = m_music->lengthFrames();
-    const std::int64_t frame = std::clamp<std::int64_t>(positionMs * rate / 1000, 0, std::max<std::int64_t>(0, length - 1));
+    const std::int64_t frame =
+        std::clamp<std::int64_t>(positionMs * rate / 1000, 0, std::max<std::int64_t>(0, length - 1));
     const bool wasPlaying = m_music->playing();
     if (!m_music->seek(frame))
         return false;

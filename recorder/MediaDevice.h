@@ -159,7 +159,7 @@ private:
     QString m_command;
     QString m_fileName;
     QString m_deviceType;
-    QString m_openPath;     // the file the open device holds
+    QString m_openPath; // the file the open device holds
     bool m_notify = true;
     bool m_wait = false;
     bool m_shareable = false;
@@ -173,7 +173,7 @@ private:
     // a file to play, or the recorder of a wave file.
     std::unique_ptr<MusicOutput> m_music;
     std::unique_ptr<AudioCapture> m_capture;
-    bool m_waveOpen = false;   // "WaveAudio" opened, recording or not
-    bool m_paused = false;     // playing or recording was paused
+    bool m_waveOpen = false; // "WaveAudio" opened, recording or not
+    bool m_paused = false; // playing or recording was paused
     QTimer *m_updateTimer = nullptr;
 };

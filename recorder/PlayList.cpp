@@ -79,6 +79,7 @@ QString Repeater::unplayableNotice(const QStringList &paths)
     QString notice = QStringLiteral("无法播放（文件已损坏，或不是可以播放的 wav、mp3、mid 文件）：");
     for (const QString &path : paths)
         notice += QStringLiteral("\r\n    ") + QDir::toNativeSeparators(path);
-    return notice + QStringLiteral("\r\n(These files cannot be played: they are damaged, or not playable wav, mp3 "
-                                   "or MIDI files.)");
+    return notice
+        + QStringLiteral("\r\n(These files cannot be played: they are damaged, or not playable wav, mp3 "
+                         "or MIDI files.)");
 }

@@ -109,8 +109,7 @@ void Repeater::PlayerTick()
                     m_host.showUnplayable(unplayable);
             }
             break;
-        case PlayMode::Once:
-            break;
+        case PlayMode::Once: break;
         }
     }
 
@@ -131,7 +130,7 @@ bool Repeater::watchIsIdle() const
     // label hidden and the slider at the device's position; it would change
     // the slider again only by doubling a range its value has reached.
     return (!m_speech || !m_speech->IsSpeaking()) && m_device.mode() == MediaDevice::ModeNotOpen
-           && (m_host.sliderValue() != m_host.sliderMax() || m_host.sliderMax() == 0);
+        && (m_host.sliderValue() != m_host.sliderMax() || m_host.sliderMax() == 0);
 }
 
 void Repeater::LampTick()

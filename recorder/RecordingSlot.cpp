@@ -47,7 +47,8 @@ QString RecordingSlot::wavePath() const
 
 bool RecordingSlot::tryLock(const QString &folder, Held &held)
 {
-    const int fd = ::open(native(folder + u'/' + LockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(native(folder + u'/' + LockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -94,8 +95,7 @@ RecordingSlot::Problem RecordingSlot::claim(const QString &privateFolder)
     }
 
     QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(folders.begin(), folders.end(),
-              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     int highest = 0;
     for (const QString &name : std::as_const(folders)) {
         bool number = false;
@@ -153,8 +153,7 @@ QString RecordingSlot::problemMessage(Problem problem, const QString &temporaryF
 {
     const QString where = QDir::toNativeSeparators(temporaryFolder);
     switch (problem) {
-    case Problem::None:
-        return {};
+    case Problem::None: return {};
     case Problem::NoTemporaryFolder:
         return QStringLiteral("无法录音：临时文件夹不存在。\n%1\n\n(Cannot record: the temporary folder is missing.)")
             .arg(where);

@@ -25,7 +25,7 @@ class RecordingSlot
 public:
     enum class Problem {
         None,
-        NoTemporaryFolder,       // the temporary folder is missing
+        NoTemporaryFolder, // the temporary folder is missing
         UnusableTemporaryFolder, // not writable, or the private folder is not ours
     };
 

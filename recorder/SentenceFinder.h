@@ -39,6 +39,7 @@ std::vector<Sentence> find(const std::int16_t *samples, std::int64_t frames, int
 // The sentences of a sound file, read block by block (nothing but the
 // loudness of each 10 ms is kept); empty when the file cannot be read or
 // `cancel` was set.
-std::vector<Sentence> findInFile(const QString &path, const QString &soundFont, const std::atomic<bool> *cancel = nullptr);
+std::vector<Sentence> findInFile(const QString &path, const QString &soundFont,
+                                 const std::atomic<bool> *cancel = nullptr);
 
 } // namespace SentenceFinder

@@ -143,8 +143,7 @@ QString Repeater::keepDated(const QString &take)
     for (const QString &folder : std::as_const(folders)) {
         QDir().mkpath(folder);
         for (int n = 1; n < 100; ++n) {
-            const QString target = folder + u'/'
-                + (n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.wav").arg(n));
+            const QString target = folder + u'/' + (n == 1 ? name : name.chopped(4) + QStringLiteral("-%1.wav").arg(n));
             if (QFileInfo::exists(target))
                 continue;
             QString error;

@@ -181,8 +181,7 @@ void ClickableLabel::keyPressEvent(QKeyEvent *event)
             click();
         event->accept();
         return;
-    default:
-        QLabel::keyPressEvent(event);
+    default: QLabel::keyPressEvent(event);
     }
 }
 

@@ -33,8 +33,7 @@ QColor readableTextColour(const QColor &background)
     // against it.
     auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     const QColor rgb = background.toRgb();
-    const double luminance = 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
-                             + 0.0722 * linear(rgb.blueF());
+    const double luminance = 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
     const double againstBlack = (luminance + 0.05) / 0.05;
     const double againstWhite = 1.05 / (luminance + 0.05);
     return againstBlack >= againstWhite ? QColor(Qt::black) : QColor(Qt::white);

@@ -15,7 +15,9 @@
 #include <cmath>
 
 DictationBinder::DictationBinder(DictationParts parts, QObject *parent)
-    : QObject(parent), m_parts(std::move(parts)), m_session(*m_parts.editArea)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+    , m_session(*m_parts.editArea)
 {
     setObjectName(QStringLiteral("DictationBinder"));
     m_parts.menu->addEntries([this](QMenu &menu, qint64 position) {

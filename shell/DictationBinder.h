@@ -19,13 +19,13 @@ class WordBookBinder;
 // What dictation is handed from the main window.
 struct DictationParts
 {
-    QWidget *window = nullptr;         // parent of the dictation window and its button
-    TextArea *editArea = nullptr;      // the lesson
-    SpeechControl *speech = nullptr;   // may be absent: nothing is heard
-    std::function<int()> speed;        // the speed bar's words per minute
-    std::function<bool()> female;      // the female speaker chosen
+    QWidget *window = nullptr; // parent of the dictation window and its button
+    TextArea *editArea = nullptr; // the lesson
+    SpeechControl *speech = nullptr; // may be absent: nothing is heard
+    std::function<int()> speed; // the speed bar's words per minute
+    std::function<bool()> female; // the female speaker chosen
     WordBookBinder *wordBook = nullptr; // where wrong words go; may be absent
-    EditAreaMenu *menu = nullptr;      // the edit area's context menu
+    EditAreaMenu *menu = nullptr; // the edit area's context menu
     LessonCueBinder *repeater = nullptr; // the repeater's sentences; may be absent
 };
 

@@ -32,8 +32,8 @@ QString withLetters(const QString &text, const QList<qsizetype> &positions)
 QString span(const char *colour, const QString &html, const QString &title = QString())
 {
     return QStringLiteral("<span style=\"color:%1\"%2>%3</span>")
-        .arg(QLatin1String(colour),
-             title.isEmpty() ? QString() : QStringLiteral(" title=\"%1\"").arg(escaped(title)), html);
+        .arg(QLatin1String(colour), title.isEmpty() ? QString() : QStringLiteral(" title=\"%1\"").arg(escaped(title)),
+             html);
 }
 } // namespace
 
@@ -50,13 +50,14 @@ QString DictationWindow::markedHtml(const QString &reference, const QString &typ
             words << span("#137a13", escaped(m.refText) + QStringLiteral("<sup>=</sup>"), m.typedText);
             break;
         case Kind::Misspelt:
-            words << span("#b35900", QStringLiteral("~") + withLetters(m.refText, m.refLetters)
-                                         + QStringLiteral(" <small>(") + withLetters(m.typedText, m.typedLetters)
-                                         + QStringLiteral(")</small>"));
+            words << span("#b35900",
+                          QStringLiteral("~") + withLetters(m.refText, m.refLetters) + QStringLiteral(" <small>(")
+                              + withLetters(m.typedText, m.typedLetters) + QStringLiteral(")</small>"));
             break;
         case Kind::Wrong:
-            words << span("#c00000", QStringLiteral("✗") + escaped(m.refText) + QStringLiteral(" <small>(<s>")
-                                         + escaped(m.typedText) + QStringLiteral("</s>)</small>"));
+            words << span("#c00000",
+                          QStringLiteral("✗") + escaped(m.refText) + QStringLiteral(" <small>(<s>")
+                              + escaped(m.typedText) + QStringLiteral("</s>)</small>"));
             break;
         case Kind::Missing:
             words << span("#5a5a5a", QStringLiteral("−<i>") + escaped(m.refText) + QStringLiteral("</i>"));
@@ -72,7 +73,9 @@ QString DictationWindow::markedHtml(const QString &reference, const QString &typ
 }
 
 DictationWindow::DictationWindow(DictationSource &source, DictationActions actions, QWidget *parent)
-    : QDialog(parent), m_session(&source), m_actions(std::move(actions))
+    : QDialog(parent)
+    , m_session(&source)
+    , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("DictationWindow"));
     setWindowTitle(QStringLiteral("听写 (Dictation)"));
@@ -230,8 +233,8 @@ void DictationWindow::check()
                          .arg(m_result.extra ? QStringLiteral("，多写 %1 个").arg(m_result.extra) : QString()));
     bool anyWrong = false;
     for (const DictationMark &m : m_result.marks)
-        anyWrong = anyWrong || (m.refLength > 0 && m.kind != DictationMark::Kind::Right
-                                && m.kind != DictationMark::Kind::Equivalent);
+        anyWrong = anyWrong
+            || (m.refLength > 0 && m.kind != DictationMark::Kind::Right && m.kind != DictationMark::Kind::Equivalent);
     m_toBook->setEnabled(anyWrong && bool(m_actions.toWordBook));
 }
 

@@ -33,8 +33,8 @@ public:
         QWidget *window = nullptr; // owns the binder, the dialogs and messages
         QAbstractButton *Command5 = nullptr; // 打开
         QAbstractButton *Command3 = nullptr; // 保存
-        ClickableLabel *Label2 = nullptr;    // 字体
-        QAbstractButton *Option3 = nullptr;  // the play mode "once"
+        ClickableLabel *Label2 = nullptr; // 字体
+        QAbstractButton *Option3 = nullptr; // the play mode "once"
         QProgressBar *ProgressBar1 = nullptr;
         QPlainTextEdit *RichTextBox1 = nullptr;
         QPlainTextEdit *Text6 = nullptr;

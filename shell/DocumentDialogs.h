@@ -28,7 +28,10 @@ public:
 class RealDocumentDialogs : public DocumentDialogs
 {
 public:
-    explicit RealDocumentDialogs(QWidget *parent) : m_files(parent, QStringLiteral("CommonDialog1")) {}
+    explicit RealDocumentDialogs(QWidget *parent)
+        : m_files(parent, QStringLiteral("CommonDialog1"))
+    {
+    }
     bool ShowOpen(CommonDialog &dialog) override { return m_files.ShowOpen(dialog); }
     bool ShowSave(CommonDialog &dialog) override { return m_files.ShowSave(dialog); }
     bool ShowFont(QWidget *parent, const FontDialogRequest &request, FontChoice &font) override;

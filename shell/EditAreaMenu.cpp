@@ -6,7 +6,9 @@
 #include <QPlainTextEdit>
 
 EditAreaMenu::EditAreaMenu(QPlainTextEdit *edit, const TextBoxAdapter &adapter, QObject *parent)
-    : QObject(parent), m_edit(edit), m_adapter(adapter)
+    : QObject(parent)
+    , m_edit(edit)
+    , m_adapter(adapter)
 {
     setObjectName(QStringLiteral("EditAreaMenu"));
     m_edit->setContextMenuPolicy(Qt::CustomContextMenu);

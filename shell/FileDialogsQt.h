@@ -10,7 +10,11 @@ class QWidget;
 class FileDialogsQt : public FileDialogs
 {
 public:
-    FileDialogsQt(QWidget *parent, QString objectName) : m_parent(parent), m_objectName(std::move(objectName)) {}
+    FileDialogsQt(QWidget *parent, QString objectName)
+        : m_parent(parent)
+        , m_objectName(std::move(objectName))
+    {
+    }
 
     bool ShowOpen(CommonDialog &dialog) override;
     bool ShowSave(CommonDialog &dialog) override;

@@ -19,8 +19,8 @@ public:
     explicit Form1(QWidget *parent = nullptr);
 
     QProgressBar *ProgressBar1() const { return m_bar; }
-    void advance();      // one step
-    void finish();       // bar to its maximum
+    void advance(); // one step
+    void finish(); // bar to its maximum
 
 protected:
     void paintEvent(QPaintEvent *event) override;

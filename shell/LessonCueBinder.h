@@ -30,12 +30,12 @@ struct RepeaterSentences
 // What the lesson cues are handed from the main window; none is owned.
 struct LessonCueParts
 {
-    QListWidget *playList = nullptr;  // List1: shows each file's title
-    QSlider *slider = nullptr;        // Slider1
-    QList<QWidget *> keyWidgets;      // where ← → step through the sentences
+    QListWidget *playList = nullptr; // List1: shows each file's title
+    QSlider *slider = nullptr; // Slider1
+    QList<QWidget *> keyWidgets; // where ← → step through the sentences
     MediaDevice *device = nullptr;
     ShadowingPanel *shadowing = nullptr; // its A–B follows the sentence stepped to
-    AudioOutput *audio = nullptr;     // where a sentence is played for dictation; may be null
+    AudioOutput *audio = nullptr; // where a sentence is played for dictation; may be null
 };
 
 // The play list shows a file by the title in its INFO chunk (the entry still

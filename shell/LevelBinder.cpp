@@ -17,7 +17,7 @@ struct Band
     std::uint8_t level;
 };
 
-constexpr Band bands[] = {{u"中考", 1}, {u"高考", 2}, {u"四级", 3}, {u"六级", 4},
+constexpr Band bands[] = {{u"中考", 1}, {u"高考", 2},      {u"四级", 3}, {u"六级", 4},
                           {u"考研", 5}, {u"托福/雅思", 6}, {u"GRE", 7}};
 
 // The chooser's tooltip: what it does, and the colour of each band.

@@ -34,8 +34,8 @@ public:
     // right under the frame stays bare: it offers the panel menu).
     static Controls buildControls(QWidget *form);
 
-    LevelBinder(Controls controls, QPlainTextEdit *edit, QPlainTextEdit *read,
-                std::function<QString()> dataFile, QObject *parent);
+    LevelBinder(Controls controls, QPlainTextEdit *edit, QPlainTextEdit *read, std::function<QString()> dataFile,
+                QObject *parent);
     ~LevelBinder() override;
 
     // The tint of each area, once the learner has turned it on (else null).

@@ -83,8 +83,8 @@ void Lindora1::bindHandlers()
     SpeechControl *speech = m_services.TextToSpeech1;
     m_reading = std::make_unique<ReadingEngine>(m_fields, m_editArea, m_readArea, speech, c.Timer5, c.Timer6,
                                                 static_cast<ReadingHost &>(*this));
-    m_pointing = std::make_unique<PointAndTranslate>(speech, m_dictionary, m_glossary,
-                                                     static_cast<PointingHost &>(*this));
+    m_pointing =
+        std::make_unique<PointAndTranslate>(speech, m_dictionary, m_glossary, static_cast<PointingHost &>(*this));
     auto mediaCommand = [this](const QString &command) { this->mediaCommand(command); };
     m_translation = std::make_unique<TranslationBinder>(TranslationBinder::Parts{
         this, c.Command8, c.RichTextBox1, c.ProgressBar1, c.Timer9, m_reading.get(), &m_fields, &m_editArea,
@@ -94,11 +94,33 @@ void Lindora1::bindHandlers()
     auto onClick = [this](QAbstractButton *button, auto handler) {
         connect(button, &QAbstractButton::clicked, this, handler);
     };
-    m_recorder = std::make_unique<RecorderBinder>(RecorderBinder::Parts{
-        this, c.MMControl1, c.List1, c.Image4, c.delfile, c.dellist, c.Slider1, c.ProgressBar1, c.Shape3, c.Label7,
-        c.Label9, c.Frame1, {c.Option1, c.Option2, c.Option3}, c.RichTextBox1, c.Timer3, c.Timer4, c.Timer7,
-        c.Timer8, m_services.audio, speech, &m_fields, &m_services.folders, &m_module.TitleLines, m_reading.get(),
-        run, m_services.recorderDialogs, &m_readArea});
+    m_recorder = std::make_unique<RecorderBinder>(RecorderBinder::Parts{this,
+                                                                        c.MMControl1,
+                                                                        c.List1,
+                                                                        c.Image4,
+                                                                        c.delfile,
+                                                                        c.dellist,
+                                                                        c.Slider1,
+                                                                        c.ProgressBar1,
+                                                                        c.Shape3,
+                                                                        c.Label7,
+                                                                        c.Label9,
+                                                                        c.Frame1,
+                                                                        {c.Option1, c.Option2, c.Option3},
+                                                                        c.RichTextBox1,
+                                                                        c.Timer3,
+                                                                        c.Timer4,
+                                                                        c.Timer7,
+                                                                        c.Timer8,
+                                                                        m_services.audio,
+                                                                        speech,
+                                                                        &m_fields,
+                                                                        &m_services.folders,
+                                                                        &m_module.TitleLines,
+                                                                        m_reading.get(),
+                                                                        run,
+                                                                        m_services.recorderDialogs,
+                                                                        &m_readArea});
     new SpeedBinder(*c.Frame1, m_recorder->device(), this);
     new SeekBinder(*c.Slider1, m_recorder->device(), this);
     auto *shadowing = new ShadowingPanel(
@@ -116,18 +138,20 @@ void Lindora1::bindHandlers()
     connect(c.Timer5, &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Once); });
     connect(c.Timer6, &QTimer::timeout, this, [this] { m_reading->ReadStep(Mode::Repeat); });
     connect(c.HScroll1, &QScrollBar::valueChanged, this, &Lindora1::speedChanged);
-    bindAppearanceCommands(AppearanceParts{this, c.FormColor, c.type,
-                                           {c.Command1, c.Command2, c.Command3, c.Command4, c.Command5, c.Command6,
-                                            c.Command8},
-                                           {c.Frame1, c.Option1, c.Option2, c.Option3}},
-                           m_services.ShowColor);
+    bindAppearanceCommands(
+        AppearanceParts{this,
+                        c.FormColor,
+                        c.type,
+                        {c.Command1, c.Command2, c.Command3, c.Command4, c.Command5, c.Command6, c.Command8},
+                        {c.Frame1, c.Option1, c.Option2, c.Option3}},
+        m_services.ShowColor);
     m_documents = new DocumentBinder(DocumentBinder::Parts{
         this, c.Command5, c.Command3, c.Label2, c.Option3, c.ProgressBar1, c.RichTextBox1, c.Text6, run,
         m_reading.get(), mediaCommand, m_services.documentDialogs,
         DocumentCommands::Parts{speech, &m_fields, &m_editArea, &m_RichTextBox2, &m_module.TitleLines, c.Timer4,
                                 c.Timer5, c.Timer6, m_services.folders.textfileDir()}});
-    m_wordFollow = std::make_unique<WordFollowBinder>(speech, *m_reading, m_editArea, m_readArea, c.RichTextBox1,
-                                                      c.cotrol);
+    m_wordFollow =
+        std::make_unique<WordFollowBinder>(speech, *m_reading, m_editArea, m_readArea, c.RichTextBox1, c.cotrol);
 
     // Key presses and mouse releases of the text areas, and the splitter's drag.
     m_c.RichTextBox1->installEventFilter(this);
@@ -139,8 +163,8 @@ void Lindora1::bindHandlers()
 
     m_skin = new SkinCommands(SkinCommands::Parts{this, c.showAnimation, c.Command9, c.Image1, c.Image3}, m_module,
                               m_services.folders.helpPage(), m_services.launcher);
-    new LevelBinder(LevelBinder::buildControls(this), c.RichTextBox1, c.Text6,
-                    [this] { return m_dictionary.dataFile(); }, this);
+    new LevelBinder(
+        LevelBinder::buildControls(this), c.RichTextBox1, c.Text6, [this] { return m_dictionary.dataFile(); }, this);
     bindPractice();
 }
 
@@ -198,8 +222,8 @@ void Lindora1::bindPractice()
     lines.addToPlayList = [this](const QString &path) { m_recorder->repeater().AddMadeFile(path); };
     lines.menu = menu;
     new LineAudioBinder(std::move(lines), this);
-    bindPracticeButtons(this, [this] { m_wordBook->showWindow(); },
-                        [this, dictate] { dictate->start(m_editArea.selStart()); });
+    bindPracticeButtons(
+        this, [this] { m_wordBook->showWindow(); }, [this, dictate] { dictate->start(m_editArea.selStart()); });
 }
 
 void Lindora1::speedChanged(int value)
@@ -274,11 +298,8 @@ bool Lindora1::splitterEvent(QEvent *event)
         applyPlaces(dragged);
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        restoreArrow();
-        return true;
-    default:
-        return false;
+    case QEvent::MouseButtonRelease: restoreArrow(); return true;
+    default: return false;
     }
 }
 

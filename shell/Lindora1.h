@@ -47,12 +47,12 @@ class WordBookBinder;
 struct Lindora1Services
 {
     ProgramFolders folders;
-    SpeechControl *TextToSpeech1 = nullptr;  // not owned; may be absent (silent)
+    SpeechControl *TextToSpeech1 = nullptr; // not owned; may be absent (silent)
     std::function<std::optional<QString>()> logonUserName = LogonUserName;
     ColorChooser ShowColor = showColorDialog; // the colour dialog of the panel menu
-    AudioOutput *audio = nullptr;            // not owned; absent: music plays silently
-    FileDialogs *recorderDialogs = nullptr;  // not owned; absent: the real file dialogs
-    DesktopLauncher *launcher = nullptr;     // not owned; absent: the desktop's own
+    AudioOutput *audio = nullptr; // not owned; absent: music plays silently
+    FileDialogs *recorderDialogs = nullptr; // not owned; absent: the real file dialogs
+    DesktopLauncher *launcher = nullptr; // not owned; absent: the desktop's own
     DocumentDialogs *documentDialogs = nullptr; // not owned; absent: the real file and font dialogs
 };
 
@@ -154,10 +154,10 @@ private:
     std::unique_ptr<TranslationBinder> m_translation;
     std::unique_ptr<WordFollowBinder> m_wordFollow;
     DocumentBinder *m_documents = nullptr; // a child of the window
-    WordBookBinder *m_wordBook = nullptr;  // a child of the window
+    WordBookBinder *m_wordBook = nullptr; // a child of the window
     LessonCueBinder *m_lessonCues = nullptr; // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
-    QString m_editCard;     // the word card shown for the edit area's tooltip m_editCardText
+    QString m_editCard; // the word card shown for the edit area's tooltip m_editCardText
     QString m_editCardText;
     RightAreaPlaces m_places;
     SkinCommands *m_skin = nullptr; // a child of the window

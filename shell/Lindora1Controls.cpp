@@ -39,8 +39,8 @@ W *place(QWidget *parent, const char *name, QRect rect, const QString &toolTip =
 }
 
 // An action button: a skinned button in its look, with its caption colour.
-Command *button(QWidget *parent, const char *name, const QString &caption, const QString &toolTip,
-                QRect rect, int look, QColor captionColour = Qt::black)
+Command *button(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, QRect rect, int look,
+                QColor captionColour = Qt::black)
 {
     auto *b = place<Command>(parent, name, rect, toolTip);
     b->setCaption(caption);
@@ -87,7 +87,12 @@ QRadioButton *option(QWidget *parent, const char *name, const QString &caption, 
 class StretchedPicture : public QFrame
 {
 public:
-    StretchedPicture(QWidget *parent, QColor from, QColor to) : QFrame(parent), m_from(from), m_to(to) {}
+    StretchedPicture(QWidget *parent, QColor from, QColor to)
+        : QFrame(parent)
+        , m_from(from)
+        , m_to(to)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -162,17 +167,19 @@ void buildLeftPanel(QWidget *form, Lindora1Controls &c)
     bar->setAccessibleName(QStringLiteral("进度(Progress)"));
 
     c.Command5 = button(form, "Command5", QStringLiteral("打开"), QStringLiteral("打开文件(Open File)"),
-           twipsRect(240, 720, 735, 360), 11, darkGreen);
-    c.Command3 = button(form, "Command3", QStringLiteral("保存"), QStringLiteral("保存编辑窗口的文件(Save Text in \"Edit Area\")"),
-           twipsRect(240, 1200, 735, 360), 11, darkGreen);
+                        twipsRect(240, 720, 735, 360), 11, darkGreen);
+    c.Command3 = button(form, "Command3", QStringLiteral("保存"),
+                        QStringLiteral("保存编辑窗口的文件(Save Text in \"Edit Area\")"),
+                        twipsRect(240, 1200, 735, 360), 11, darkGreen);
     c.Label5 = label(form, "Label5", QStringLiteral("文件"), QStringLiteral("Text Operation"), 1440, 960);
-    QLabel *fontLabel = c.Label2 = label<ClickableLabel>(form, "Label2", QStringLiteral("字体"),
+    QLabel *fontLabel = c.Label2 =
+        label<ClickableLabel>(form, "Label2", QStringLiteral("字体"),
                               QStringLiteral("设置编辑窗口的字体(Set Font in \"Edit Area\")"), 2400, 720);
     fontLabel->setFrameShape(QFrame::Box);
     fontLabel->adjustSize();
 
     auto *volume = c.Image1 = place<ClickableLabel>(form, "Image1", twipsRect(2280, 1080, 480, 480),
-                                 QStringLiteral("点击调节音量(Adjust Volume)"));
+                                                    QStringLiteral("点击调节音量(Adjust Volume)"));
     volume->setPixmap(form->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(twipsToPixels(480)));
     volume->setAlignment(Qt::AlignCenter);
     volume->setCursor(Qt::PointingHandCursor);
@@ -182,23 +189,28 @@ void buildLeftPanel(QWidget *form, Lindora1Controls &c)
     volumeCaption->move(volume->geometry().center().x() - volumeCaption->width() / 2, volumeCaption->y());
 
     c.Command6 = button(form, "Command6", QStringLiteral("清屏"), QStringLiteral("清除显示窗口的内容(Clear Screen)"),
-           twipsRect(240, 1800, 735, 375), 4);
-    c.Command8 = button(form, "Command8", QStringLiteral("英译中"), QStringLiteral("翻译编辑窗口的英文(Training Text in \"Edit Area\")"),
-           twipsRect(2160, 1800, 735, 375), 4);
+                        twipsRect(240, 1800, 735, 375), 4);
+    c.Command8 = button(form, "Command8", QStringLiteral("英译中"),
+                        QStringLiteral("翻译编辑窗口的英文(Training Text in \"Edit Area\")"),
+                        twipsRect(2160, 1800, 735, 375), 4);
     c.Label4 = label(form, "Label4", QStringLiteral("朗 读 操 作 "), QStringLiteral("(Voice Operation)"), 1125, 2160);
     c.Command4 = button(form, "Command4", QStringLiteral("停止"), QStringLiteral("停止朗读/翻译(Stop Reading)"),
-           twipsRect(240, 2520, 735, 375), 22);
-    c.Command2 = button(form, "Command2", QStringLiteral("重复读"), QStringLiteral("全文（或已选内容）重复读(Repeat All/Selected)"),
-           twipsRect(1200, 2520, 735, 375), 14);
-    c.Command1 = button(form, "Command1", QStringLiteral("朗读"), QStringLiteral("全文（或已选内容）朗读一次(Read All/Selected)"),
-           twipsRect(2160, 2520, 735, 375), 25, darkGreen);
+                        twipsRect(240, 2520, 735, 375), 22);
+    c.Command2 =
+        button(form, "Command2", QStringLiteral("重复读"),
+               QStringLiteral("全文（或已选内容）重复读(Repeat All/Selected)"), twipsRect(1200, 2520, 735, 375), 14);
+    c.Command1 = button(form, "Command1", QStringLiteral("朗读"),
+                        QStringLiteral("全文（或已选内容）朗读一次(Read All/Selected)"),
+                        twipsRect(2160, 2520, 735, 375), 25, darkGreen);
 
-    c.Option5 = option(form, "Option5", QStringLiteral("男声朗读"), QStringLiteral("man voice"), twipsRect(360, 3000, 1215, 315));
+    c.Option5 = option(form, "Option5", QStringLiteral("男声朗读"), QStringLiteral("man voice"),
+                       twipsRect(360, 3000, 1215, 315));
     c.Option4 = option(form, "Option4", QStringLiteral("女声朗读"), QStringLiteral("woman voice"),
                        twipsRect(1800, 3000, 1095, 315));
     c.Option4->setChecked(true);
-    c.Label1 = label(form, "Label1", QStringLiteral("- 朗读 ▼ 速度 +"),
-          QStringLiteral("调节语音速度（▼正常）Adjust Voice Velocity (middle point is default )"), 900, 3360);
+    c.Label1 =
+        label(form, "Label1", QStringLiteral("- 朗读 ▼ 速度 +"),
+              QStringLiteral("调节语音速度（▼正常）Adjust Voice Velocity (middle point is default )"), 900, 3360);
     auto *speed = c.HScroll1 = place<QScrollBar>(form, "HScroll1", twipsRect(480, 3600, 2295, 200));
     speed->setOrientation(Qt::Horizontal);
     speed->setRange(60, 240);
@@ -210,7 +222,8 @@ void buildLeftPanel(QWidget *form, Lindora1Controls &c)
 
 void buildRecorderFrame(QWidget *form, Lindora1Controls &c)
 {
-    auto *frame = c.Frame1 = place<QFrame>(form, "Frame1", twipsRect(120, 4080, 3015, 3015), QStringLiteral("Record & Music"));
+    auto *frame = c.Frame1 =
+        place<QFrame>(form, "Frame1", twipsRect(120, 4080, 3015, 3015), QStringLiteral("Record & Music"));
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFont(designFont(SongTi, 9));
     auto *caption = new QLabel(QStringLiteral("录 音 与 音 乐  .wav.mid.mp3"), frame);
@@ -219,13 +232,15 @@ void buildRecorderFrame(QWidget *form, Lindora1Controls &c)
     caption->adjustSize();
 
     auto *add = c.Image4 = place<QToolButton>(frame, "Image4", twipsRect(120, 300, 480, 420),
-                                   QStringLiteral("搜索教材语音/音乐文件(Add Music/Record File)"));
+                                              QStringLiteral("搜索教材语音/音乐文件(Add Music/Record File)"));
     add->setIcon(form->style()->standardIcon(QStyle::SP_DirOpenIcon));
     add->setAutoRaise(true);
-    auto *help = c.Command9 = place<QPushButton>(frame, "Command9", twipsRect(2160, 300, 735, 360), QStringLiteral("About & Help"));
+    auto *help = c.Command9 =
+        place<QPushButton>(frame, "Command9", twipsRect(2160, 300, 735, 360), QStringLiteral("About & Help"));
     help->setText(QStringLiteral("帮助"));
 
-    c.List1 = place<QListWidget>(frame, "List1", twipsRect(120, 780, 2775, 1020), QStringLiteral("双击文件放入数码录/放机(Play List)"));
+    c.List1 = place<QListWidget>(frame, "List1", twipsRect(120, 780, 2775, 1020),
+                                 QStringLiteral("双击文件放入数码录/放机(Play List)"));
     auto *slider = c.Slider1 = place<QSlider>(frame, "Slider1", twipsRect(120, 1830, 2775, 270));
     slider->setOrientation(Qt::Horizontal);
 
@@ -244,19 +259,23 @@ void buildRecorderFrame(QWidget *form, Lindora1Controls &c)
     rec->hide();
 
     c.Label9 = label(frame, "Label9", QStringLiteral("播放模式"), QStringLiteral("Play Mode"), 600, 2640);
-    c.Option1 = option(frame, "Option1", QStringLiteral("↓"), QStringLiteral("连续播放(Sequence)"), twipsRect(1500, 2580, 480, 315));
+    c.Option1 = option(frame, "Option1", QStringLiteral("↓"), QStringLiteral("连续播放(Sequence)"),
+                       twipsRect(1500, 2580, 480, 315));
     c.Option2 = option(frame, "Option2", QStringLiteral("◎"), QStringLiteral("重复播放(Repeat)"),
                        twipsRect(1980, 2580, 480, 315));
     c.Option2->setChecked(true);
-    c.Option3 = option(frame, "Option3", QStringLiteral("□"), QStringLiteral("播放一次停止(Once)"), twipsRect(2460, 2580, 480, 315));
+    c.Option3 = option(frame, "Option3", QStringLiteral("□"), QStringLiteral("播放一次停止(Once)"),
+                       twipsRect(2460, 2580, 480, 315));
 }
 
 void buildRightArea(QWidget *form, Lindora1Controls &c)
 {
     // Lies under the edit area and shows only while the edit area is hidden.
-    c.Image6 = stretchedPicture(form, "Image6", twipsRect(4800, 1680, 4575, 3735), QColor(200, 230, 200), QColor(120, 180, 120));
+    c.Image6 = stretchedPicture(form, "Image6", twipsRect(4800, 1680, 4575, 3735), QColor(200, 230, 200),
+                                QColor(120, 180, 120));
 
-    auto *read = c.Text6 = place<QPlainTextEdit>(form, "Text6", twipsRect(3240, 0, 7575, 1395), QStringLiteral("朗读窗口(Read Area)"));
+    auto *read = c.Text6 =
+        place<QPlainTextEdit>(form, "Text6", twipsRect(3240, 0, 7575, 1395), QStringLiteral("朗读窗口(Read Area)"));
     read->setReadOnly(true);
     read->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette rp = read->palette();
@@ -270,7 +289,7 @@ void buildRightArea(QWidget *form, Lindora1Controls &c)
     c.Image7 = splitter;
 
     auto *edit = c.RichTextBox1 = place<QPlainTextEdit>(form, "RichTextBox1", twipsRect(6240, 2400, 975, 1095),
-                                       QStringLiteral("编辑窗口（选择或输入字句）Edit Area"));
+                                                        QStringLiteral("编辑窗口（选择或输入字句）Edit Area"));
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette ep = edit->palette();
@@ -333,12 +352,18 @@ void buildMenus(QWidget *form, Lindora1Controls &c)
 
 void buildTimers(QWidget *form, Lindora1Controls &c)
 {
-    struct Design { QTimer *Lindora1Controls::*member; int number; int intervalMs; bool running; };
+    struct Design
+    {
+        QTimer *Lindora1Controls::*member;
+        int number;
+        int intervalMs;
+        bool running;
+    };
     using C = Lindora1Controls;
-    for (const Design d : {Design{&C::Timer3, 3, 500, true}, Design{&C::Timer4, 4, 100, false},
-                           Design{&C::Timer5, 5, 200, false}, Design{&C::Timer6, 6, 500, false},
-                           Design{&C::Timer7, 7, 70, true}, Design{&C::Timer8, 8, 400, false},
-                           Design{&C::Timer9, 9, 3, false}}) {
+    for (const Design d :
+         {Design{&C::Timer3, 3, 500, true}, Design{&C::Timer4, 4, 100, false}, Design{&C::Timer5, 5, 200, false},
+          Design{&C::Timer6, 6, 500, false}, Design{&C::Timer7, 7, 70, true}, Design{&C::Timer8, 8, 400, false},
+          Design{&C::Timer9, 9, 3, false}}) {
         auto *t = new QTimer(form);
         t->setObjectName(QStringLiteral("Timer%1").arg(d.number));
         t->setInterval(d.intervalMs);

@@ -60,7 +60,7 @@ struct Lindora1Controls
     ClickableLabel *Image1 = nullptr; // the loudspeaker: volume control
     QRadioButton *Option4 = nullptr; // female speaker
     QRadioButton *Option5 = nullptr; // male speaker
-    QScrollBar *HScroll1 = nullptr;  // reading speed
+    QScrollBar *HScroll1 = nullptr; // reading speed
 
     // The recorder frame.
     QFrame *Frame1 = nullptr;

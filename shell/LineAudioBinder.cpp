@@ -27,8 +27,8 @@ LineAudioBinder::LineAudioBinder(LineAudioParts parts, QObject *parent)
             m_progress->setValue(done);
         }
     });
-    m_pauseMs = qBound(0, QSettings(QStringLiteral("Lindora"), QStringLiteral("Lindora")).value(PauseKey, 0).toInt(),
-                       2000);
+    m_pauseMs =
+        qBound(0, QSettings(QStringLiteral("Lindora"), QStringLiteral("Lindora")).value(PauseKey, 0).toInt(), 2000);
     m_parts.menu->addEntries([this](QMenu &menu, qint64) {
         QAction *add = menu.addAction(QStringLiteral("加入复读列表 (Add Line to Play List)"));
         add->setObjectName(QStringLiteral("AddLineToPlayList"));
@@ -42,7 +42,8 @@ LineAudioBinder::LineAudioBinder(LineAudioParts parts, QObject *parent)
         auto *button = new QPushButton(QStringLiteral("＋"), m_parts.recorderFrame);
         button->setObjectName(QStringLiteral("CommandAddLine"));
         button->setGeometry(twipsRect(2550, 15, 345, 300));
-        button->setToolTip(QStringLiteral("加入复读列表：把选中的文字或光标所在行朗读成音频，放入复读列表 (Make the line into audio for the repeater)"));
+        button->setToolTip(QStringLiteral("加入复读列表：把选中的文字或光标所在行朗读成音频，放入复读列表 (Make the "
+                                          "line into audio for the repeater)"));
         button->setAccessibleName(QStringLiteral("加入复读列表"));
         button->setFont(designFont(SongTi, 9));
         button->setAutoDefault(false);
@@ -106,8 +107,8 @@ bool LineAudioBinder::addCurrentText()
         box.exec();
         return false;
     }
-    m_progress = new QProgressDialog(QStringLiteral("正在生成复读音频… (Making the audio)"), QStringLiteral("取消 (Cancel)"),
-                                     0, 0, m_parts.window);
+    m_progress = new QProgressDialog(QStringLiteral("正在生成复读音频… (Making the audio)"),
+                                     QStringLiteral("取消 (Cancel)"), 0, 0, m_parts.window);
     m_progress->setObjectName(QStringLiteral("LineAudioProgress"));
     m_progress->setWindowTitle(QStringLiteral("加入复读列表"));
     m_progress->setMinimumDuration(500);
@@ -126,10 +127,11 @@ void LineAudioBinder::finished(const LineRendering &result)
     if (result.cancelled)
         return;
     if (!result.ok) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("加入复读列表"),
-                        QStringLiteral("未能在 Music 文件夹写入音频，没有留下文件。(The audio could not be written.)\n%1\n%2")
-                            .arg(QDir::toNativeSeparators(m_parts.musicDir), result.error),
-                        QMessageBox::Ok, m_parts.window);
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("加入复读列表"),
+            QStringLiteral("未能在 Music 文件夹写入音频，没有留下文件。(The audio could not be written.)\n%1\n%2")
+                .arg(QDir::toNativeSeparators(m_parts.musicDir), result.error),
+            QMessageBox::Ok, m_parts.window);
         box.setObjectName(QStringLiteral("LineAudioFailed"));
         box.exec();
         return;

@@ -16,10 +16,10 @@ class TextArea;
 // What "加入复读列表" is handed from the main window.
 struct LineAudioParts
 {
-    QWidget *window = nullptr;          // parent of the progress and message boxes
-    QWidget *recorderFrame = nullptr;   // where its button goes
+    QWidget *window = nullptr; // parent of the progress and message boxes
+    QWidget *recorderFrame = nullptr; // where its button goes
     TextArea *editArea = nullptr;
-    SpeechRenderer *speech = nullptr;   // absent: the command says there is no voice
+    SpeechRenderer *speech = nullptr; // absent: the command says there is no voice
     QString musicDir;
     std::function<int()> speed;
     std::function<bool()> female;

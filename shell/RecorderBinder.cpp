@@ -81,8 +81,8 @@ RecorderBinder::RecorderBinder(const Parts &parts)
         m_ownDialogs = std::make_unique<FileDialogsQt>(m_window, QStringLiteral("CommonDialog2"));
         dialogs = m_ownDialogs.get();
     }
-    m_repeater = std::make_unique<Repeater>(*m_device, *parts.fields, parts.speech, *parts.folders, *dialogs,
-                                            m_timer4, m_timer8, static_cast<RepeaterHost &>(*this));
+    m_repeater = std::make_unique<Repeater>(*m_device, *parts.fields, parts.speech, *parts.folders, *dialogs, m_timer4,
+                                            m_timer8, static_cast<RepeaterHost &>(*this));
 
     using B = TransportBar::Button;
     auto onClick = [this](QAbstractButton *button, void (Repeater::*handler)()) {
@@ -95,8 +95,7 @@ RecorderBinder::RecorderBinder(const Parts &parts)
     onClick(m_bar->button(B::Record), &Repeater::Record);
     onClick(parts.Image4, &Repeater::AddFile);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { m_repeater->ReadyPlayer(); });
-    connect(parts.dellist, &QAction::triggered, this,
-            [this] { m_repeater->RemoveEntry(); });
+    connect(parts.dellist, &QAction::triggered, this, [this] { m_repeater->RemoveEntry(); });
     m_list->viewport()->installEventFilter(this);
 
     // The Pause button shows the paused state, however it was reached.
@@ -226,11 +225,8 @@ bool RecorderBinder::mayClose()
     case QMessageBox::Save:
         // A save dialog cancelled keeps the window open with the take.
         return m_repeater->saveTake();
-    case QMessageBox::Discard:
-        m_repeater->discardTake();
-        return true;
-    default:
-        return false;
+    case QMessageBox::Discard: m_repeater->discardTake(); return true;
+    default: return false;
     }
 }
 

@@ -104,7 +104,8 @@ ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider
     m_stop->setAccessibleName(QStringLiteral("停止跟读(Stop)"));
     auto *chain = new QPushButton(QStringLiteral("跟读对比"), this);
     chain->setObjectName(QStringLiteral("ShadowingChain"));
-    chain->setToolTip(QStringLiteral("原句 → 你来读（录音）→ 回放你的录音 → 原句(Original, your turn recorded, your take, original)"));
+    chain->setToolTip(QStringLiteral(
+        "原句 → 你来读（录音）→ 回放你的录音 → 原句(Original, your turn recorded, your take, original)"));
     chain->setAccessibleName(QStringLiteral("跟读对比(Record and Compare)"));
     grid->addWidget(m_play, 3, 0);
     grid->addWidget(chain, 3, 1, 1, 2);
@@ -143,8 +144,10 @@ ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider
     connect(m_play, &QPushButton::clicked, this, [this] { playPiece(); });
     connect(chain, &QPushButton::clicked, this, [this] { playPiece(true); });
     connect(m_stop, &QPushButton::clicked, this, &ShadowingPanel::stopPiece);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { playSentence(m_list->row(item)); });
-    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { playSentence(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { playSentence(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { playSentence(m_list->row(item)); });
     connect(&m_timeline, &ExerciseTimeline::phaseChanged, this, &ShadowingPanel::showPhase);
     connect(&m_timeline, &ExerciseTimeline::finished, this, &ShadowingPanel::finishedExercise);
     connect(m_keep, &QPushButton::clicked, this, [this] { keepTake(); });
@@ -201,7 +204,7 @@ void ShadowingPanel::sliderMenu(const QPoint &at)
     QMenu menu(&m_slider);
     menu.setObjectName(QStringLiteral("SliderMenu"));
     const bool open = !m_device.fileName().isEmpty() && m_device.mode() != MediaDevice::ModeNotOpen
-                      && m_device.mode() != MediaDevice::ModeRecording;
+        && m_device.mode() != MediaDevice::ModeRecording;
     QAction *a = menu.addAction(QStringLiteral("设为 A 点(Set A)"), this, [this] { setA(m_device.position()); });
     QAction *b = menu.addAction(QStringLiteral("设为 B 点(Set B)"), this, [this] { setB(m_device.position()); });
     a->setEnabled(open);
@@ -267,7 +270,8 @@ void ShadowingPanel::showPhase()
     }
     const int repeats = m_repeats->currentData().toInt();
     const QString of = repeats == ExerciseTimeline::Endless ? QStringLiteral("∞") : QString::number(repeats);
-    m_phase->setText(QStringLiteral("%1  %2/%3").arg(ExerciseTimeline::phaseLabel(phase)).arg(m_timeline.pass()).arg(of));
+    m_phase->setText(
+        QStringLiteral("%1  %2/%3").arg(ExerciseTimeline::phaseLabel(phase)).arg(m_timeline.pass()).arg(of));
 }
 
 bool ShadowingPanel::playPiece(bool chain)
@@ -341,10 +345,13 @@ void ShadowingPanel::findSentences()
             SentenceCache(cache).sentences(file, MediaDevice::defaultSoundFont(), &m_cancel);
         if (m_cancel)
             return;
-        QMetaObject::invokeMethod(this, [this, found = std::move(found)]() mutable {
-            m_sentences = std::move(found);
-            emit sentencesFound();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, found = std::move(found)]() mutable {
+                m_sentences = std::move(found);
+                emit sentencesFound();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -404,13 +411,9 @@ bool ShadowingPanel::settleTake()
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消(Cancel)"));
     box.setDefaultButton(QMessageBox::Yes);
     switch (box.exec()) {
-    case QMessageBox::Yes:
-        return !keepTake().isEmpty();
-    case QMessageBox::No:
-        dropTake();
-        return true;
-    default:
-        return false;
+    case QMessageBox::Yes: return !keepTake().isEmpty();
+    case QMessageBox::No: dropTake(); return true;
+    default: return false;
     }
 }
 

@@ -48,8 +48,8 @@ public:
     // Where a take is kept and the sentences found are remembered.
     struct Keeping
     {
-        QString musicDir;       // empty: takes cannot be kept
-        QString dataDir;        // where the sentences found are remembered; empty: nowhere
+        QString musicDir; // empty: takes cannot be kept
+        QString dataDir; // where the sentences found are remembered; empty: nowhere
         std::function<void(const QString &path)> addToPlayList;
     };
 
@@ -114,12 +114,12 @@ private:
     ExerciseTimeline m_timeline;
     SliderMarks *m_sliderMarks;
     bool m_takeWaiting = false;
-    QString m_file;          // the file the marks and sentences belong to
-    int m_rate = 0;          // its sample rate
+    QString m_file; // the file the marks and sentences belong to
+    int m_rate = 0; // its sample rate
     qint64 m_aMs = -1;
     qint64 m_bMs = -1;
-    int m_current = -1;      // the sentence played last
-    bool m_chain = false;    // the last start was the chain
+    int m_current = -1; // the sentence played last
+    bool m_chain = false; // the last start was the chain
     std::vector<SentenceFinder::Sentence> m_sentences;
     std::thread m_finder;
     std::atomic<bool> m_cancel{false};

@@ -21,7 +21,10 @@ void restoreTextBox(QPlainTextEdit *box);
 class TextBoxAdapter : public TextArea
 {
 public:
-    explicit TextBoxAdapter(QPlainTextEdit *box) : m_box(box) {}
+    explicit TextBoxAdapter(QPlainTextEdit *box)
+        : m_box(box)
+    {
+    }
 
     QString text() const override;
     void setText(const QString &text) override;

@@ -14,7 +14,7 @@ struct ButtonDesign
 };
 
 constexpr ButtonDesign Designs[5] = {
-    {"MMControl1Prev", "回倒"}, {"MMControl1Play", "播放"}, {"MMControl1Pause", "暂停"},
+    {"MMControl1Prev", "回倒"}, {"MMControl1Play", "播放"},   {"MMControl1Pause", "暂停"},
     {"MMControl1Stop", "停止"}, {"MMControl1Record", "录音"},
 };
 
@@ -51,16 +51,12 @@ QPixmap picture(TransportBar::Button which, int size, bool enabled)
         triangle(4, 9, true);
         triangle(9, 14, true);
         break;
-    case TransportBar::Button::Play:
-        triangle(4, 13, false);
-        break;
+    case TransportBar::Button::Play: triangle(4, 13, false); break;
     case TransportBar::Button::Pause:
         p.drawRect(QRectF(4 * s, 3 * s, 3 * s, 10 * s));
         p.drawRect(QRectF(9 * s, 3 * s, 3 * s, 10 * s));
         break;
-    case TransportBar::Button::Stop:
-        p.drawRect(QRectF(3.5 * s, 3.5 * s, 9 * s, 9 * s));
-        break;
+    case TransportBar::Button::Stop: p.drawRect(QRectF(3.5 * s, 3.5 * s, 9 * s, 9 * s)); break;
     case TransportBar::Button::Record:
         p.setBrush(enabled ? QColor(210, 0, 0) : QColor(200, 150, 150));
         p.drawEllipse(QRectF(3 * s, 3 * s, 10 * s, 10 * s));

@@ -57,14 +57,17 @@ void WordBookBinder::open(const std::optional<QString> &dataFolder)
     // does not wait for it.
     QPointer<WordBookBinder> self(this);
     m_book.openInBackground(*dataFolder + QStringLiteral("/wordbook.sqlite"), [self] {
-        QMetaObject::invokeMethod(self, [self] {
-            WordBookBinder *binder = self.data();
-            if (!binder)
-                return;
-            const QString notice = binder->m_book.notice();
-            if (!notice.isEmpty() && binder->m_parts.tell)
-                binder->m_parts.tell(notice);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                WordBookBinder *binder = self.data();
+                if (!binder)
+                    return;
+                const QString notice = binder->m_book.notice();
+                if (!notice.isEmpty() && binder->m_parts.tell)
+                    binder->m_parts.tell(notice);
+            },
+            Qt::QueuedConnection);
     });
 }
 

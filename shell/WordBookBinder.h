@@ -20,11 +20,11 @@ struct HeardWord;
 // What the word book's window side is handed.
 struct WordBookParts
 {
-    QWidget *window = nullptr;       // parent of the word book window and its boxes
-    QPlainTextEdit *edit = nullptr;  // the edit area RichTextBox1
-    TextArea *editArea = nullptr;    // the same, in CR LF units
+    QWidget *window = nullptr; // parent of the word book window and its boxes
+    QPlainTextEdit *edit = nullptr; // the edit area RichTextBox1
+    TextArea *editArea = nullptr; // the same, in CR LF units
     PointAndTranslate *pointing = nullptr;
-    EditAreaMenu *menu = nullptr;    // the edit area's context menu
+    EditAreaMenu *menu = nullptr; // the edit area's context menu
     std::function<QString()> lesson; // the lesson file in the edit area, empty when none
     std::function<void(const QString &)> tell; // a message for the learner
 };

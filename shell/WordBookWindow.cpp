@@ -45,7 +45,9 @@ QVariant WordBookModel::data(const QModelIndex &index, int role) const
     const WordEntry &e = m_entries[index.row()];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         switch (index.column()) {
-        case Word: return e.seenAs == e.headword || e.seenAs.isEmpty() ? e.headword : e.headword + QStringLiteral(" (") + e.seenAs + u')';
+        case Word:
+            return e.seenAs == e.headword || e.seenAs.isEmpty() ? e.headword
+                                                                : e.headword + QStringLiteral(" (") + e.seenAs + u')';
         case Phonetic: return e.phonetic;
         case Meaning: return role == Qt::DisplayRole ? QString(e.meaning).replace(u'\n', u' ') : e.meaning;
         case Sentence: return e.sentence;
@@ -61,13 +63,15 @@ QVariant WordBookModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const names[] = {"单词(Word)", "音标(Phonetic)", "释义(Meaning)", "例句(Sentence)",
+    static const char *const names[] = {"单词(Word)",   "音标(Phonetic)",  "释义(Meaning)", "例句(Sentence)",
                                         "课文(Lesson)", "加入时间(Added)", "来源(Kind)"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant();
 }
 
 WordBookWindow::WordBookWindow(WordBook &book, FileDialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_book(book), m_dialogs(dialogs)
+    : QDialog(parent)
+    , m_book(book)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("WordBookWindow"));
     setWindowTitle(QStringLiteral("生词本 (Word Book)"));
@@ -191,7 +195,8 @@ void WordBookWindow::exportAs(bool anki)
 {
     // A dialog that starts in the learner's documents folder each time.
     CommonDialog dialog;
-    dialog.DialogTitle = anki ? QStringLiteral("导出 Anki 文件 (Export for Anki)") : QStringLiteral("导出 CSV (Export CSV)");
+    dialog.DialogTitle =
+        anki ? QStringLiteral("导出 Anki 文件 (Export for Anki)") : QStringLiteral("导出 CSV (Export CSV)");
     dialog.Flags = CommonDialog::OverwritePrompt;
     dialog.InitDir = ProgramFolders::desktopDocumentsDir();
     dialog.Filter = anki ? QStringLiteral("Anki 文本 (*.txt)|*.txt") : QStringLiteral("CSV 表格 (*.csv)|*.csv");
@@ -205,7 +210,9 @@ void WordBookWindow::exportAs(bool anki)
     QString error;
     const bool ok = anki ? m_book.exportAnki(path, filter(), &error) : m_book.exportCsv(path, filter(), &error);
     if (ok) {
-        m_status->setText(QStringLiteral("已导出 %1 个到 %2 (Exported)").arg(m_model->rowCount()).arg(QDir::toNativeSeparators(path)));
+        m_status->setText(QStringLiteral("已导出 %1 个到 %2 (Exported)")
+                              .arg(m_model->rowCount())
+                              .arg(QDir::toNativeSeparators(path)));
     } else {
         QMessageBox box(QMessageBox::Warning, windowTitle(),
                         QStringLiteral("导出失败，未写入任何文件 (Export failed, nothing written):\n%1\n%2")

@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
-
 class QComboBox;
 class QLabel;
 class QTableView;

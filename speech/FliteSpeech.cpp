@@ -369,7 +369,7 @@ void FliteSpeech::SetSpeaker(qint32 speaker)
 }
 
 std::vector<FliteSpeech::WordMark> FliteSpeech::plannedWords(const QByteArray &sentence, int speaker,
-                                                            float durationStretch)
+                                                             float durationStretch)
 {
     flite_init();
     cst_voice *voice = speaker == 2 ? register_cmu_us_rms(nullptr) : register_cmu_us_slt(nullptr);
@@ -412,7 +412,9 @@ void FliteSpeech::renderWith(void *voicePointer, float gain, RenderRequest &requ
             out.samples.push_back(gain == 1.0f ? w->samples[k] : withGain(w->samples[k], gain));
         delete_wave(w);
         if (request.pauseMs > 0 && i + 1 < total)
-            out.samples.resize(out.samples.size() + std::size_t(qint64(out.sampleRate) * std::clamp(request.pauseMs, 0, 2000) / 1000), 0);
+            out.samples.resize(out.samples.size()
+                                   + std::size_t(qint64(out.sampleRate) * std::clamp(request.pauseMs, 0, 2000) / 1000),
+                               0);
         if (request.progress)
             request.progress(i + 1, total);
     }
@@ -478,8 +480,8 @@ void FliteSpeech::run()
             // Speech queued behind earlier speech follows it in the same stream.
             const int rate = 16000; // both voices speak at 16 kHz
             const bool resumed = lastStream != 0 && m_output->resume(lastStream, rate, 1);
-            StreamTarget target{m_output, resumed ? lastStream : 0, job.generation, &m_generation, resumed,
-                                voiceGain[index], {}};
+            StreamTarget target{
+                m_output, resumed ? lastStream : 0, job.generation, &m_generation, resumed, voiceGain[index], {}};
             target.speech = this;
             streaming[index]->userdata = &target;
             for (const QPair<qsizetype, QByteArray> &sentence : sentencePieces(job.text)) {

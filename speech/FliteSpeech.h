@@ -102,7 +102,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
-    bool m_busy = false;   // a job is being synthesized
+    bool m_busy = false; // a job is being synthesized
     std::uint64_t m_busyGeneration = 0;
     bool m_quit = false;
     std::atomic<std::uint64_t> m_generation{0};

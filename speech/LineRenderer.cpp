@@ -45,7 +45,9 @@ QString lrcTime(qint64 sample, int rate)
 }
 } // namespace
 
-LineRenderer::LineRenderer(SpeechRenderer &speech, QObject *parent) : QObject(parent), m_speech(speech)
+LineRenderer::LineRenderer(SpeechRenderer &speech, QObject *parent)
+    : QObject(parent)
+    , m_speech(speech)
 {
     qRegisterMetaType<LineRendering>();
 }
@@ -168,10 +170,13 @@ bool LineRenderer::start(const QString &text, const QString &musicDir, int speak
     request.maxSamples = MaxSeconds * 16000;
     request.cancel = m_cancel;
     request.progress = [self](int done, int total) {
-        QMetaObject::invokeMethod(self, [self, done, total] {
-            if (self)
-                emit self->progress(done, total);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, done, total] {
+                if (self)
+                    emit self->progress(done, total);
+            },
+            Qt::QueuedConnection);
     };
     request.done = [self, path, text](const SpeechRendering &r) {
         LineRendering out;
@@ -202,13 +207,16 @@ bool LineRenderer::start(const QString &text, const QString &musicDir, int speak
                 }
             }
         }
-        QMetaObject::invokeMethod(self, [self, out] {
-            LineRenderer *renderer = self.data();
-            if (!renderer)
-                return;
-            renderer->m_busy = false;
-            emit renderer->finished(out);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, out] {
+                LineRenderer *renderer = self.data();
+                if (!renderer)
+                    return;
+                renderer->m_busy = false;
+                emit renderer->finished(out);
+            },
+            Qt::QueuedConnection);
     };
     m_speech.render(std::move(request));
     return true;

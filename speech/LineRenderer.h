@@ -11,9 +11,9 @@ struct LineRendering
 {
     bool ok = false;
     bool cancelled = false;
-    QString wavePath;   // the finished wav in the Music folder
-    QString lrcPath;    // the lyrics file beside it
-    QString error;      // for the learner, when not ok and not cancelled
+    QString wavePath; // the finished wav in the Music folder
+    QString lrcPath; // the lyrics file beside it
+    QString error; // for the learner, when not ok and not cancelled
     QStringList sentences;
     QList<qint64> cueSamples;
     qint64 frames = 0;
@@ -51,8 +51,8 @@ public:
     static QString fileNameFor(const QString &text, const QTime &now, const QString &dir);
     // Writes samples as a 16-bit wav with INFO strings and cues to
     // ".<name>.part" beside path, then renames it to path.
-    static bool writeWave(const QString &path, const SpeechRendering &r, const QString &title,
-                          const QString &comment, QString *error);
+    static bool writeWave(const QString &path, const SpeechRendering &r, const QString &title, const QString &comment,
+                          QString *error);
     static QByteArray lrcText(const QString &title, const QStringList &sentences, const QList<qint64> &starts,
                               int sampleRate);
 

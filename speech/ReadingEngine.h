@@ -16,10 +16,10 @@ class ReadingHost
 {
 public:
     virtual ~ReadingHost() = default;
-    virtual int speedValue() const = 0;          // the speed bar, 60..240
-    virtual bool femaleSelected() const = 0;     // the female speaker button
+    virtual int speedValue() const = 0; // the speed bar, 60..240
+    virtual bool femaleSelected() const = 0; // the female speaker button
     virtual void repaintEditArea() = 0;
-    virtual void restoreEditArea() = 0;          // visible and enabled again
+    virtual void restoreEditArea() = 0; // visible and enabled again
     virtual void setProgressValue(int value) = 0;
     virtual void showReadingFailure(const QString &message) = 0;
     // A translation walk shares the walk fields; a reading replaces it, and
@@ -41,8 +41,8 @@ class ReadingEngine : public QObject
 public:
     enum class Mode { Once, Repeat };
 
-    ReadingEngine(StateFields &fields, TextArea &editArea, TextArea &readArea, SpeechControl *speech,
-                  QTimer *timer5, QTimer *timer6, ReadingHost &host, QObject *parent = nullptr);
+    ReadingEngine(StateFields &fields, TextArea &editArea, TextArea &readArea, SpeechControl *speech, QTimer *timer5,
+                  QTimer *timer6, ReadingHost &host, QObject *parent = nullptr);
 
     // The buttons "朗读" (once) and "重复读" (repeat). False when the reading
     // could not start; the learner has then been told why.

@@ -33,7 +33,7 @@ public:
     // the reports. A control that cannot tell reports nothing.
     using WordListener = std::function<void(qint64 start, qint64 length)>;
     // Taken by value: an implementation keeps it (moves it in).
-    virtual void setWordListener(WordListener) {} // NOLINT(performance-unnecessary-value-param)
+    virtual void setWordListener(WordListener) { } // NOLINT(performance-unnecessary-value-param)
 
     // Told on the user-interface thread each time Speak() takes text that
     // will be heard, so that a watch may sleep while nothing is heard. False

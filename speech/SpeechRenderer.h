@@ -16,19 +16,19 @@ struct SpeechRendering
 {
     std::vector<std::int16_t> samples;
     int sampleRate = 16000;
-    QStringList sentences;       // as spoken
+    QStringList sentences; // as spoken
     QList<qint64> sentenceStarts; // first sample of each sentence
     bool cancelled = false;
-    bool capped = false;          // the text was longer than the longest rendering
+    bool capped = false; // the text was longer than the longest rendering
 };
 
 struct RenderRequest
 {
     QString text;
-    int speaker = 1;             // 1 female, 2 male
+    int speaker = 1; // 1 female, 2 male
     int wordsPerMinute = 150;
-    int pauseMs = 0;             // silence after each sentence, 0 to 2000
-    qint64 maxSamples = 0;       // 0: no limit
+    int pauseMs = 0; // silence after each sentence, 0 to 2000
+    qint64 maxSamples = 0; // 0: no limit
     std::shared_ptr<std::atomic<bool>> cancel; // may be null
     // Both called on the speech thread.
     std::function<void(int done, int total)> progress;

@@ -36,7 +36,8 @@ inline QString enterNamespace()
             const QByteArray uid = QByteArray::number(::geteuid());
             const QByteArray gid = QByteArray::number(::getegid());
             if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-                return QStringLiteral("no unprivileged user namespace: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+                return QStringLiteral("no unprivileged user namespace: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
             if (!writeText("/proc/self/setgroups", "deny") || !writeText("/proc/self/uid_map", "0 " + uid + " 1")
                 || !writeText("/proc/self/gid_map", "0 " + gid + " 1"))
                 return QStringLiteral("cannot map the user into its namespace");

@@ -52,7 +52,10 @@ inline QVector<qint16> tone(int ms, int rate = 22050, double hz = 440)
 // A MIDI file of one note, half a second long.
 inline bool writeMidi(const QString &path)
 {
-    const QByteArray track = QByteArray::fromHex("00c000" "00903c64" "60803c00" "00ff2f00");
+    const QByteArray track = QByteArray::fromHex("00c000"
+                                                 "00903c64"
+                                                 "60803c00"
+                                                 "00ff2f00");
     QByteArray b = QByteArray::fromHex("4d546864000000060000000100604d54726b");
     const quint32 size = qToBigEndian(quint32(track.size()));
     b.append(reinterpret_cast<const char *>(&size), 4);
@@ -87,8 +90,8 @@ inline QVector<qint16> waveSamples(const QString &path)
 struct ScriptedDialogs : FileDialogs
 {
     QList<std::optional<QString>> answers;
-    QList<CommonDialog> seen;   // the settings each dialog was shown with
-    QStringList kinds;          // "open" or "save"
+    QList<CommonDialog> seen; // the settings each dialog was shown with
+    QStringList kinds; // "open" or "save"
 
     bool answer(CommonDialog &dialog, const char *kind)
     {

@@ -74,14 +74,8 @@ struct RepeaterWindow
     MediaDevice &device() const { return window->recorder().device(); }
     QListWidget *list() const { return child<QListWidget>("List1"); }
     QSlider *slider() const { return child<QSlider>("Slider1"); }
-    QRadioButton *option(int n) const
-    {
-        return window->findChild<QRadioButton *>(QStringLiteral("Option%1").arg(n));
-    }
-    void press(const char *button) const
-    {
-        QTest::mouseClick(child<QToolButton>(button), Qt::LeftButton);
-    }
+    QRadioButton *option(int n) const { return window->findChild<QRadioButton *>(QStringLiteral("Option%1").arg(n)); }
+    void press(const char *button) const { QTest::mouseClick(child<QToolButton>(button), Qt::LeftButton); }
     // Adds a file through the add-file picture, the learner choosing path.
     void add(const QString &path)
     {

@@ -103,8 +103,7 @@ private slots:
         QTest::newRow("3 over 4") << 4 << 3 << QList<int>{0, 1, 1, 2};
         QTest::newRow("2 over 7") << 7 << 2 << QList<int>{0, 0, 0, 1, 1, 1, 1};
         QTest::newRow("5 shrunk to 3") << 3 << 5 << QList<int>{0, 2, 4};
-        QTest::newRow("12 over 17") << 17 << 12
-                                    << QList<int>{0, 1, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 8, 9, 10, 10, 11};
+        QTest::newRow("12 over 17") << 17 << 12 << QList<int>{0, 1, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 8, 9, 10, 10, 11};
     }
 
     void stretchRounding()
@@ -118,10 +117,7 @@ private slots:
         QCOMPARE(got, sources);
     }
 
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     // Each strip is drawn from its row of the look table: outline and face
     // gradient, the gradient reversed when pressed, a lighter flat face when
@@ -254,7 +250,7 @@ private slots:
         QTest::addColumn<int>("mouseIsDown");
         QTest::addColumn<int>("hasFocus");
         QTest::addColumn<Act>("act");
-        QTest::addColumn<int>("face");        // face painted, -1 for none
+        QTest::addColumn<int>("face"); // face painted, -1 for none
         QTest::addColumn<bool>("frame");
         QTest::addColumn<int>("stateAfter");
         QTest::addColumn<QStringList>("events");
@@ -308,34 +304,41 @@ private slots:
         const Act accessA = [](Command *b) { b->AccessKeyPress(65); };
         const QStringList none;
 
-        QTest::newRow("pointer enters") << true << 0 << 0 << 0 << move << 3 << false << 3 << QStringList{"MouseMove(0,0,5,6)"};
-        QTest::newRow("pointer enters, focused") << true << 4 << 0 << 1 << move << 3 << true << 3 << QStringList{"MouseMove(0,0,5,6)"};
+        QTest::newRow("pointer enters") << true << 0 << 0 << 0 << move << 3 << false << 3
+                                        << QStringList{"MouseMove(0,0,5,6)"};
+        QTest::newRow("pointer enters, focused")
+            << true << 4 << 0 << 1 << move << 3 << true << 3 << QStringList{"MouseMove(0,0,5,6)"};
         QTest::newRow("pointer moves in hover face") << true << 3 << 0 << 0 << move << -1 << false << 3 << none;
         QTest::newRow("pointer moves while pressed") << true << 1 << 1 << 0 << move << -1 << false << 1 << none;
-        QTest::newRow("left press") << true << 3 << 0 << 0 << leftPress << 1 << true << 1 << QStringList{"MouseDown(1,0,5,6)"};
+        QTest::newRow("left press") << true << 3 << 0 << 0 << leftPress << 1 << true << 1
+                                    << QStringList{"MouseDown(1,0,5,6)"};
         QTest::newRow("right press") << true << 3 << 0 << 0 << rightPress << -1 << false << 3 << none;
         QTest::newRow("press while pressed") << true << 1 << 1 << 0 << leftPress << -1 << false << 1 << none;
         QTest::newRow("click") << true << 3 << 0 << 0 << leftClick << 3 << false << 3
                                << QStringList{"MouseDown(1,0,5,6)", "MouseUp(1,0,5,6)", "Click"};
-        QTest::newRow("right click") << true << 0 << 0 << 0 << rightClick << 3 << false << 3 << QStringList{"MouseUp(2,0,5,6)"};
+        QTest::newRow("right click") << true << 0 << 0 << 0 << rightClick << 3 << false << 3
+                                     << QStringList{"MouseUp(2,0,5,6)"};
         QTest::newRow("released off the button") << true << 3 << 0 << 0 << releasedOutside << 3 << false << 3
                                                  << QStringList{"MouseDown(1,0,5,6)", "MouseUp(1,0,200,6)"};
         QTest::newRow("double click") << true << 3 << 0 << 0 << doubleClick << 3 << false << 3
-                                      << QStringList{"MouseDown(1,0,5,6)", "MouseUp(1,0,5,6)", "Click", "DblClick",
-                                                     "MouseDown(1,0,0,0)", "MouseUp(1,0,5,6)"};
+                                      << QStringList{"MouseDown(1,0,5,6)", "MouseUp(1,0,5,6)",   "Click",
+                                                     "DblClick",           "MouseDown(1,0,0,0)", "MouseUp(1,0,5,6)"};
         QTest::newRow("key held") << true << 4 << 0 << 1 << spaceDown << 1 << true << 1
                                   << QStringList{"KeyDown(32,0)", "MouseDown(1,0,0,0)"};
-        QTest::newRow("key pressed and released") << true << 4 << 0 << 1 << space << 3 << true << 3
-                                                  << QStringList{"KeyDown(32,0)", "MouseDown(1,0,0,0)", "KeyUp(32,0)",
-                                                                 "MouseUp(0,0,0,0)", "KeyPress(32)", "Click"};
+        QTest::newRow("key pressed and released")
+            << true << 4 << 0 << 1 << space << 3 << true << 3
+            << QStringList{"KeyDown(32,0)",    "MouseDown(1,0,0,0)", "KeyUp(32,0)",
+                           "MouseUp(0,0,0,0)", "KeyPress(32)",       "Click"};
         QTest::newRow("key repeating") << true << 4 << 0 << 1 << heldA << 3 << true << 3
-                                       << QStringList{"KeyDown(65,0)", "MouseDown(1,0,0,0)", "KeyDown(65,0)", "KeyUp(65,0)",
-                                                      "MouseUp(0,0,0,0)", "KeyPress(65)", "Click"};
-        QTest::newRow("key without a character") << true << 4 << 0 << 1 << f5 << 3 << true << 3
-                                                 << QStringList{"KeyDown(116,0)", "MouseDown(1,0,0,0)", "KeyUp(116,0)",
-                                                                "MouseUp(0,0,0,0)", "KeyPress(116)", "Click"};
-        QTest::newRow("release of a key pressed elsewhere") << true << 4 << 0 << 1 << tabReleased << -1 << false << 4
-                                                            << QStringList{"KeyUp(9,0)"};
+                                       << QStringList{"KeyDown(65,0)", "MouseDown(1,0,0,0)", "KeyDown(65,0)",
+                                                      "KeyUp(65,0)",   "MouseUp(0,0,0,0)",   "KeyPress(65)",
+                                                      "Click"};
+        QTest::newRow("key without a character")
+            << true << 4 << 0 << 1 << f5 << 3 << true << 3
+            << QStringList{"KeyDown(116,0)",   "MouseDown(1,0,0,0)", "KeyUp(116,0)",
+                           "MouseUp(0,0,0,0)", "KeyPress(116)",      "Click"};
+        QTest::newRow("release of a key pressed elsewhere")
+            << true << 4 << 0 << 1 << tabReleased << -1 << false << 4 << QStringList{"KeyUp(9,0)"};
         QTest::newRow("focus gained") << true << 0 << 0 << 0 << focusIn << 4 << true << 4 << none;
         QTest::newRow("focus gained while pressed") << true << 1 << 1 << 0 << focusIn << -1 << false << 4 << none;
         QTest::newRow("focus lost") << true << 4 << 0 << 1 << focusOut << 0 << false << 0 << none;
@@ -386,7 +389,8 @@ private slots:
             QCOMPARE(b->face(), expectedFace(*b, face, frame));
         }
         // A press in progress moves the caption one pixel right and down.
-        QCOMPARE(b->captionLabel()->pos(), captionAt + (in.MouseIsDown == 1 && mouseIsDown == 0 ? QPoint(1, 1) : QPoint()));
+        QCOMPARE(b->captionLabel()->pos(),
+                 captionAt + (in.MouseIsDown == 1 && mouseIsDown == 0 ? QPoint(1, 1) : QPoint()));
         // Clicks reach hosts that listen to the plain button signal too.
         QSignalSpy clicked(b, &QAbstractButton::clicked);
         act(b);
@@ -496,8 +500,8 @@ private slots:
         QTest::addColumn<QString>("captionRead");
         QTest::addColumn<int>("iconAlignRead");
 
-        QTest::newRow("defaults") << "XpButton1" << 0 << 0u << false << 0 << true
-                                  << QStringList{"Icon"} << "XpButton" << 0;
+        QTest::newRow("defaults") << "XpButton1" << 0 << 0u << false << 0 << true << QStringList{"Icon"} << "XpButton"
+                                  << 0;
         QTest::newRow("reading button") << "朗读" << 25 << 16384u << false << 0 << true
                                         << QStringList{"Icon", "Caption", "FontColor", "ButtonLook"} << "朗读" << 0;
         QTest::newRow("icon at the right") << "打开" << 11 << 0u << true << 2 << true

@@ -74,8 +74,9 @@ private slots:
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open_v2(m_good.toUtf8(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT phonetic, tags, bnc, frq, exchange, phonetic_raw FROM entries WHERE word = 'boat'", -1, &st,
-                           nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT phonetic, tags, bnc, frq, exchange, phonetic_raw FROM entries WHERE word = 'boat'",
+                           -1, &st, nullptr);
         QCOMPARE(sqlite3_step(st), SQLITE_ROW);
         // The phonetic in textbook IPA, and as the source writes it.
         QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))), QStringLiteral("bəʊt"));

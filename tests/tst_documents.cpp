@@ -79,21 +79,27 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("filterIndex");
         QTest::addColumn<QString>("written");
-        QTest::newRow("proposed name, 文本") << QStringLiteral("/t/NewText143005") << 1 << QStringLiteral("/t/NewText143005.txt");
+        QTest::newRow("proposed name, 文本")
+            << QStringLiteral("/t/NewText143005") << 1 << QStringLiteral("/t/NewText143005.txt");
         QTest::newRow("notes.rtf, 文本") << QStringLiteral("/t/notes.rtf") << 1 << QStringLiteral("/t/notes.txt");
         QTest::newRow("notes.txt, 书写") << QStringLiteral("/t/notes.txt") << 2 << QStringLiteral("/t/notes.wri");
         QTest::newRow("notes.doc, 文章") << QStringLiteral("/t/notes.doc") << 3 << QStringLiteral("/t/notes.rtf");
         QTest::newRow("same extension") << QStringLiteral("/t/notes.rtf") << 3 << QStringLiteral("/t/notes.rtf");
-        QTest::newRow("two characters after the dot") << QStringLiteral("/t/a.gz") << 1 << QStringLiteral("/t/a.gz.txt");
-        QTest::newRow("four characters after the dot") << QStringLiteral("/t/a.text") << 1 << QStringLiteral("/t/a.text.txt");
-        QTest::newRow("dot and three in the middle") << QStringLiteral("/t/v1.abc-x") << 1 << QStringLiteral("/t/v1.abc-x.txt");
+        QTest::newRow("two characters after the dot")
+            << QStringLiteral("/t/a.gz") << 1 << QStringLiteral("/t/a.gz.txt");
+        QTest::newRow("four characters after the dot")
+            << QStringLiteral("/t/a.text") << 1 << QStringLiteral("/t/a.text.txt");
+        QTest::newRow("dot and three in the middle")
+            << QStringLiteral("/t/v1.abc-x") << 1 << QStringLiteral("/t/v1.abc-x.txt");
         QTest::newRow("ends in a dot") << QStringLiteral("/t/notes.") << 1 << QStringLiteral("/t/notes..txt");
         QTest::newRow("Chinese name") << QStringLiteral("/t/第一课.课文") << 2 << QStringLiteral("/t/第一课.课文.wri");
-        QTest::newRow("Chinese extension of three") << QStringLiteral("/t/第一课.课文本") << 1 << QStringLiteral("/t/第一课.txt");
+        QTest::newRow("Chinese extension of three")
+            << QStringLiteral("/t/第一课.课文本") << 1 << QStringLiteral("/t/第一课.txt");
         // Only the file name counts, never a folder's.
-        QTest::newRow("folder v1.0, name without a dot") << QStringLiteral("/t/v1.0/a") << 1 << QStringLiteral("/t/v1.0/a.txt");
-        QTest::newRow("folder with a dot and three") << QStringLiteral("/t/Unit.One/lesson") << 3
-                                                     << QStringLiteral("/t/Unit.One/lesson.rtf");
+        QTest::newRow("folder v1.0, name without a dot")
+            << QStringLiteral("/t/v1.0/a") << 1 << QStringLiteral("/t/v1.0/a.txt");
+        QTest::newRow("folder with a dot and three")
+            << QStringLiteral("/t/Unit.One/lesson") << 3 << QStringLiteral("/t/Unit.One/lesson.rtf");
     }
 
     void extensionRule()
@@ -106,9 +112,12 @@ private slots:
 
     void titleLinesAndProposedName()
     {
-        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("D:\\a.txt"), 1536), QStringLiteral("Lindora D:\\a.txt 1.50 K"));
-        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("/t/b.rtf"), 0), QStringLiteral("Lindora /t/b.rtf 0.00 K"));
-        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("/t/c.txt"), 1023), QStringLiteral("Lindora /t/c.txt 1.00 K"));
+        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("D:\\a.txt"), 1536),
+                 QStringLiteral("Lindora D:\\a.txt 1.50 K"));
+        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("/t/b.rtf"), 0),
+                 QStringLiteral("Lindora /t/b.rtf 0.00 K"));
+        QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("/t/c.txt"), 1023),
+                 QStringLiteral("Lindora /t/c.txt 1.00 K"));
         QCOMPARE(DocumentCommands::openedTitle(QStringLiteral("/t/d.txt"), 10 * 1024 * 1024),
                  QStringLiteral("Lindora /t/d.txt 10240.00 K"));
         QCOMPARE(DocumentCommands::savedTitle(QStringLiteral("/t/notes.txt")), QStringLiteral("Lindora /t/notes.txt"));
@@ -142,11 +151,10 @@ private slots:
         QTest::newRow("fallback ends at a group's end")
             << QByteArray("{\\rtf1\\uc3\\u20320{ab}c}") << QStringLiteral("你abc");
         QTest::newRow("nested groups") << QByteArray("{\\rtf1 a{\\b b{\\i c}}d}") << QStringLiteral("abcd");
-        QTest::newRow("skipped destinations")
-            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}{\\stylesheet{\\s0 Normal;}}"
-                          "{\\info{\\title T}{\\author A}}{\\*\\generator G;}{\\*\\unknown{x}y}"
-                          "{\\pict\\pngblip 89504e47}text}")
-            << QStringLiteral("text");
+        QTest::newRow("skipped destinations") << QByteArray(
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}{\\stylesheet{\\s0 Normal;}}"
+            "{\\info{\\title T}{\\author A}}{\\*\\generator G;}{\\*\\unknown{x}y}"
+            "{\\pict\\pngblip 89504e47}text}") << QStringLiteral("text");
         QTest::newRow("a field keeps its result")
             << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt here}}.}")
             << QStringLiteral("see here.");
@@ -155,17 +163,15 @@ private slots:
             << QByteArray("{\\rtf1 a\\\\b\\{c\\}}") << QStringLiteral("a\\b{c}");
         QTest::newRow("\\par ends a line, \\pard does not")
             << QByteArray("{\\rtf1\\pard one\\par two\\pard\\par}") << QStringLiteral("one\r\ntwo\r\n");
-        QTest::newRow("\\line ends a line too")
-            << QByteArray("{\\rtf1 one\\line two}") << QStringLiteral("one\r\ntwo");
+        QTest::newRow("\\line ends a line too") << QByteArray("{\\rtf1 one\\line two}") << QStringLiteral("one\r\ntwo");
         QTest::newRow("tab and table cells")
             << QByteArray("{\\rtf1 a\\tab b\\cell c\\row}") << QStringLiteral("a\tb\tc\r\n");
         QTest::newRow("a control word takes one space")
             << QByteArray("{\\rtf1\\b  bold\\b0 x}") << QStringLiteral(" boldx");
         QTest::newRow("line breaks in the file are not text")
             << QByteArray("{\\rtf1 a\r\nb\rc\nd}") << QStringLiteral("abcd");
-        QTest::newRow("symbols")
-            << QByteArray("{\\rtf1 a\\emdash b\\~c\\-d\\_e\\lquote\\rquote\\ldblquote\\rdblquote}")
-            << QStringLiteral("a\u2014b\u00a0cd-e\u2018\u2019\u201c\u201d");
+        QTest::newRow("symbols") << QByteArray("{\\rtf1 a\\emdash b\\~c\\-d\\_e\\lquote\\rquote\\ldblquote\\rdblquote}")
+                                 << QStringLiteral("a\u2014b\u00a0cd-e\u2018\u2019\u201c\u201d");
         QTest::newRow("code page 1258 hands over its last character")
             << QByteArray("{\\rtf1\\ansicpg1258 ab\\'e9cd}") << QStringLiteral("ab\u00e9cd");
         QTest::newRow("code page 1255 at the end of the text")
@@ -216,7 +222,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset"
-                               + QByteArray::number(charset) + " Font;}}a{\\f1 " + bytes + "}b}";
+            + QByteArray::number(charset) + " Font;}}a{\\f1 " + bytes + "}b}";
         const std::optional<QString> got = Rtf::toText(rtf);
         QVERIFY(got);
         QCOMPARE(*got, QStringLiteral("a") + text + QStringLiteral("b"));
@@ -237,8 +243,9 @@ private slots:
         // Chinese as \uN with "?" fallbacks, a \par before each paragraph.
         const DocumentRead read = readDocument(QStringLiteral(LINDORA_TEST_DATA "/documents/libreoffice-market.rtf"));
         QCOMPARE(read.error, DocumentError::None);
-        QCOMPARE(read.text, QStringLiteral("Lesson 2: At the market\r\n\r\nHow much is this apple? 这个苹果多少钱？\r\n"
-                                           "\tTwo yuan. 两块钱。\r\nBraces {x} and a backslash \\ stay.\r\n"));
+        QCOMPARE(read.text,
+                 QStringLiteral("Lesson 2: At the market\r\n\r\nHow much is this apple? 这个苹果多少钱？\r\n"
+                                "\tTwo yuan. 两块钱。\r\nBraces {x} and a backslash \\ stay.\r\n"));
     }
 
     void rtfBroken_data()
@@ -301,11 +308,9 @@ private slots:
         QTest::newRow("blank lines") << QStringLiteral("\r\none\r\n\r\n\r\ntwo\r\n\r\n");
         QTest::newRow("tabs and spaces") << QStringLiteral("\ta\t\tb  \r\n  c \t");
         QTest::newRow("backslashes and braces") << QStringLiteral("\\par {\\b} \\'c4 \\u20320? {{}} \\");
-        QTest::newRow("characters code page 936 lacks")
-            << QStringLiteral("한국어 \U0001F600 ﬁ €5 \u00a0");
-        QTest::newRow("a digit after a Chinese character") << QStringLiteral("第1课 2") ;
-        QTest::newRow("a gloss after the text")
-            << QStringLiteral("I have an apple.\r\napple 苹果\r\nhave 有\r\n");
+        QTest::newRow("characters code page 936 lacks") << QStringLiteral("한국어 \U0001F600 ﬁ €5 \u00a0");
+        QTest::newRow("a digit after a Chinese character") << QStringLiteral("第1课 2");
+        QTest::newRow("a gloss after the text") << QStringLiteral("I have an apple.\r\napple 苹果\r\nhave 有\r\n");
     }
 
     void roundTrip()
@@ -323,25 +328,27 @@ private slots:
         QTest::newRow("ASCII") << QByteArray("Hello\r\nworld") << QStringLiteral("Hello\r\nworld");
         QTest::newRow("UTF-8 without a mark") << QByteArray("\xe4\xbd\xa0\xe5\xa5\xbd\n") << QStringLiteral("你好\n");
         QTest::newRow("UTF-8 with a mark") << QByteArray("\xef\xbb\xbf\xe4\xbd\xa0!") << QStringLiteral("你!");
-        QTest::newRow("UTF-16 little end first") << QByteArray("\xff\xfe\x60\x4f\x7d\x59\x0a\x00", 8)
-                                                 << QStringLiteral("你好\n");
+        QTest::newRow("UTF-16 little end first")
+            << QByteArray("\xff\xfe\x60\x4f\x7d\x59\x0a\x00", 8) << QStringLiteral("你好\n");
         QTest::newRow("UTF-16 big end first") << QByteArray("\xfe\xff\x4f\x60\x00\x41", 6) << QStringLiteral("你A");
         QTest::newRow("code page 936") << QByteArray("\xc4\xe3\xba\xc3 ok") << QStringLiteral("你好 ok");
         QTest::newRow("GB18030 four-byte character") << QByteArray("\xc4\xe3\x81\x30\x89\x38") << QStringLiteral("你ß");
         QTest::newRow("old end-of-file mark") << QByteArray("end\x1a") << QStringLiteral("end");
         // A UTF-8 lesson cut off inside its last character (a partial
         // download) is still UTF-8; the cut character reads as a mark.
-        QTest::newRow("UTF-8 cut in a three-byte character") << QByteArray("\xe4\xbd\xa0\xe5\xa5")
-                                                            << QStringLiteral("你\uFFFD");
-        QTest::newRow("UTF-8 cut after a lead byte") << QByteArray("ok \xe4\xbd\xa0\xe5")
-                                                    << QStringLiteral("ok 你\uFFFD");
-        QTest::newRow("UTF-8 cut in a four-byte character") << QByteArray("Hi \xe4\xbd\xa0\xf0\x9f\x98")
-                                                           << QStringLiteral("Hi 你\uFFFD");
+        QTest::newRow("UTF-8 cut in a three-byte character")
+            << QByteArray("\xe4\xbd\xa0\xe5\xa5") << QStringLiteral("你\uFFFD");
+        QTest::newRow("UTF-8 cut after a lead byte")
+            << QByteArray("ok \xe4\xbd\xa0\xe5") << QStringLiteral("ok 你\uFFFD");
+        QTest::newRow("UTF-8 cut in a four-byte character")
+            << QByteArray("Hi \xe4\xbd\xa0\xf0\x9f\x98") << QStringLiteral("Hi 你\uFFFD");
         QTest::newRow("empty") << QByteArray() << QString();
         QTest::newRow("UTF-16 without a mark, little end first")
-            << utf16("Lesson 1\r\nGood morning!", QStringConverter::Utf16LE) << QStringLiteral("Lesson 1\r\nGood morning!");
+            << utf16("Lesson 1\r\nGood morning!", QStringConverter::Utf16LE)
+            << QStringLiteral("Lesson 1\r\nGood morning!");
         QTest::newRow("UTF-16 without a mark, big end first")
-            << utf16("Lesson 1\r\nGood morning!", QStringConverter::Utf16BE) << QStringLiteral("Lesson 1\r\nGood morning!");
+            << utf16("Lesson 1\r\nGood morning!", QStringConverter::Utf16BE)
+            << QStringLiteral("Lesson 1\r\nGood morning!");
         QTest::newRow("UTF-16 without a mark, some Chinese")
             << utf16("Lesson 2: 你好, how are you? 我很好. Fine, thanks.", QStringConverter::Utf16LE)
             << QStringLiteral("Lesson 2: 你好, how are you? 我很好. Fine, thanks.");
@@ -363,8 +370,10 @@ private slots:
         QTest::newRow("PNG picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         QTest::newRow("control characters") << QByteArray("\x01\x02\x03\x04\x05\x06 text");
         QTest::newRow("UTF-16 with zero characters") << QByteArray("\xff\xfe\0\0\0\0", 6);
-        QTest::newRow("16-bit numbers, like UTF-16 without a mark") << QByteArray("\x01\0\x02\0\x03\0\x04\0\x05\0A\0", 12);
-        QTest::newRow("UTF-16 without a mark, cut in a character") << utf16("Good morning", QStringConverter::Utf16LE).chopped(1);
+        QTest::newRow("16-bit numbers, like UTF-16 without a mark")
+            << QByteArray("\x01\0\x02\0\x03\0\x04\0\x05\0A\0", 12);
+        QTest::newRow("UTF-16 without a mark, cut in a character")
+            << utf16("Good morning", QStringConverter::Utf16LE).chopped(1);
     }
 
     void notText()
@@ -382,8 +391,8 @@ private slots:
                               << QStringLiteral("Lesson one\r\n你好\r\n");
         QTest::newRow("with objects") << writeDocumentBytes("text", 0xBE32) << false << QString();
         QTest::newRow("cut short") << writeDocumentBytes("text", 0xBE31, 100) << false << QString();
-        QTest::newRow("picture data in the text") << writeDocumentBytes(QByteArray("a\0\x01\x02z", 5)) << false
-                                                  << QString();
+        QTest::newRow("picture data in the text")
+            << writeDocumentBytes(QByteArray("a\0\x01\x02z", 5)) << false << QString();
     }
 
     void writeDocument()
@@ -477,10 +486,14 @@ private slots:
         QVERIFY(!write(QStringLiteral("replace/old.txt"), QByteArray(10000, 'x')).isEmpty());
         // A document the learner marked read-only is replaced all the same.
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-        struct stat before {};
+        struct stat before
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
         QCOMPARE(DocumentBox(QStringLiteral("new")).SaveFile(path), DocumentError::None);
-        struct stat after {};
+        struct stat after
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
         // A new file took the old one's place; the old one was never opened for writing.
         QVERIFY(before.st_ino != after.st_ino);

@@ -163,7 +163,8 @@ private slots:
         for (const ExerciseTimeline::Span &span : r.plan) {
             QCOMPARE(span.start, at);
             const std::int64_t want = span.phase == ExerciseTimeline::Phase::Listen ? played : pause;
-            QVERIFY2(std::abs(span.length - want) <= 1, qPrintable(QStringLiteral("%1 for %2").arg(span.length).arg(want)));
+            QVERIFY2(std::abs(span.length - want) <= 1,
+                     qPrintable(QStringLiteral("%1 for %2").arg(span.length).arg(want)));
             at += span.length;
         }
 
@@ -183,11 +184,13 @@ private slots:
                 // find it by: the origin is known to within those.
                 const qsizetype slack = tempo == 1.0 ? 0 : 32;
                 for (qsizetype i = from + slack; i < to - slack; ++i)
-                    QVERIFY2(r.heard.samples[i] == 0, qPrintable(QStringLiteral("sound in pause %1 at %2").arg(span.pass).arg(i / 2)));
+                    QVERIFY2(r.heard.samples[i] == 0,
+                             qPrintable(QStringLiteral("sound in pause %1 at %2").arg(span.pass).arg(i / 2)));
             } else if (tempo == 1.0) {
                 for (qsizetype i = from; i < to; ++i)
-                    QVERIFY2(r.heard.samples[i] == piece[std::size_t(i - from)],
-                             qPrintable(QStringLiteral("pass %1 differs at frame %2").arg(span.pass).arg((i - from) / 2)));
+                    QVERIFY2(
+                        r.heard.samples[i] == piece[std::size_t(i - from)],
+                        qPrintable(QStringLiteral("pass %1 differs at frame %2").arg(span.pass).arg((i - from) / 2)));
             } else {
                 // Stretched: sound from the first to the last 10 ms.
                 const qsizetype edge = Rate / 100 * 2;
@@ -281,8 +284,10 @@ private slots:
                 for (qsizetype i = want - 300; i < want + 300; ++i)
                     if (r.heard.samples[i * 2] > r.heard.samples[best * 2])
                         best = i;
-                QVERIFY2(best == want, qPrintable(QStringLiteral("pass %1: click %2 at %3, not %4")
-                                                      .arg(span.pass).arg(k).arg(best).arg(want)));
+                QVERIFY2(
+                    best == want,
+                    qPrintable(
+                        QStringLiteral("pass %1: click %2 at %3, not %4").arg(span.pass).arg(k).arg(best).arg(want)));
             }
         }
     }
@@ -441,7 +446,8 @@ private slots:
                 QCOMPARE(heard.samples[(origin + plan[3].start) * 2 + f], expected[std::size_t(f)]);
         } else {
             // Slowed, at the voice's own pitch, and loud all through.
-            const std::vector<qint16> slowed(heard.samples.begin() + take, heard.samples.begin() + take + plan[2].length * 2);
+            const std::vector<qint16> slowed(heard.samples.begin() + take,
+                                             heard.samples.begin() + take + plan[2].length * 2);
             const Spectrum sp = Spectrum::of(slowed, std::size_t(Rate / 10), 8192, 2, 0, Rate);
             const double hz = sp.peakHz(600, 720);
             QVERIFY2(std::abs(Spectrum::cents(hz, 660)) < 10, qPrintable(QString::number(hz)));
@@ -499,9 +505,12 @@ private slots:
         // 0.1 s (at the tempo) after it, give or take the first buffers.
         QVERIFY2(seconds(on[0]) >= toNote - 0.011 && seconds(on[0]) < toNote + 0.06,
                  qPrintable(QString::number(seconds(on[0]))));
-        QVERIFY2(std::abs(seconds(on[1] - on[0]) - between) < 0.012, qPrintable(QString::number(seconds(on[1] - on[0]))));
-        QVERIFY2(std::abs(seconds(on[2] - on[0]) - period) < 0.012, qPrintable(QString::number(seconds(on[2] - on[0]))));
-        QVERIFY2(std::abs(seconds(on[3] - on[1]) - period) < 0.012, qPrintable(QString::number(seconds(on[3] - on[1]))));
+        QVERIFY2(std::abs(seconds(on[1] - on[0]) - between) < 0.012,
+                 qPrintable(QString::number(seconds(on[1] - on[0]))));
+        QVERIFY2(std::abs(seconds(on[2] - on[0]) - period) < 0.012,
+                 qPrintable(QString::number(seconds(on[2] - on[0]))));
+        QVERIFY2(std::abs(seconds(on[3] - on[1]) - period) < 0.012,
+                 qPrintable(QString::number(seconds(on[3] - on[1]))));
     }
 
     // No capture device: the chain says so and leaves the take out.

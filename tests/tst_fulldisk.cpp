@@ -46,7 +46,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind"); // "lesson", "recording" or "take"
         QTest::addColumn<int>("newBytes");
-        QTest::addColumn<int>("sizeKb");   // of the file system
+        QTest::addColumn<int>("sizeKb"); // of the file system
         QTest::addColumn<int>("freeBytes"); // left free before the write
         // A write under the system's 16 KB buffer fails only when flushed.
         QTest::newRow("lesson under 16 KB") << "lesson" << 10000 << 64 << 4096;
@@ -74,9 +74,10 @@ private slots:
         auto unmount = qScopeGuard([&] { FullDisk::unmount(disk); });
 
         const QTime time(14, 30, 5);
-        const QString target = disk + (kind == u"lesson"    ? QStringLiteral("/lesson.rtf")
-                                       : kind == u"take" ? u'/' + Repeater::recordingName(time)
-                                                         : QStringLiteral("/take.wav"));
+        const QString target = disk
+            + (kind == u"lesson"     ? QStringLiteral("/lesson.rtf")
+                   : kind == u"take" ? u'/' + Repeater::recordingName(time)
+                                     : QStringLiteral("/take.wav"));
         const QByteArray old = kind == u"lesson" ? QByteArray("{\\rtf1 the old lesson}") : QByteArray(8000, 'w');
         QVERIFY(writeAll(target, old));
         QVERIFY(FullDisk::fillLeaving(disk, freeBytes));

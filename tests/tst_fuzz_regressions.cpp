@@ -16,11 +16,13 @@ private slots:
         QTest::addColumn<QString>("path");
         for (const char *folder : {"regressions", "corpus"}) {
             for (const char *parser : {"rtf", "plaintext", "glossary"}) {
-                const QString dir = QStringLiteral(LINDORA_FUZZ_DIR "/%1/%2").arg(QLatin1String(folder), QLatin1String(parser));
+                const QString dir =
+                    QStringLiteral(LINDORA_FUZZ_DIR "/%1/%2").arg(QLatin1String(folder), QLatin1String(parser));
                 QDirIterator it(dir, QDir::Files);
                 while (it.hasNext()) {
                     const QString path = it.next();
-                    QTest::newRow(qPrintable(QStringLiteral("%1/%2/%3").arg(QLatin1String(folder), QLatin1String(parser), it.fileName())))
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1/%2/%3").arg(QLatin1String(folder), QLatin1String(parser), it.fileName())))
                         << QString::fromLatin1(parser) << path;
                 }
             }

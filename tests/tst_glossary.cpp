@@ -49,7 +49,7 @@ class TestGlossary : public QObject
         void showProgress() override { calls << "show"; }
         void advanceProgress() override { calls << "advance"; }
         void finishProgress() override { calls << "finish"; }
-        void letEventsRun() override {}
+        void letEventsRun() override { }
     };
 
     static QByteArray gbk(const QString &s) { return CodePage936::encode(s); }
@@ -86,7 +86,9 @@ class TestGlossary : public QObject
         names.removeDuplicates();
         for (const QString &name : std::as_const(names))
             if (actual.value(name) != expected.value(name) || actual.contains(name) != expected.contains(name))
-                out << QStringLiteral("%1: %2 bytes, not %3").arg(name).arg(actual.value(name).size())
+                out << QStringLiteral("%1: %2 bytes, not %3")
+                           .arg(name)
+                           .arg(actual.value(name).size())
                            .arg(expected.value(name).size());
         return out.join(QStringLiteral("; "));
     }
@@ -115,8 +117,7 @@ class TestGlossary : public QObject
     static void startSplitter(QProcess &program, const QString &folder, int killAtLetter = 0)
     {
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QCoreApplication::applicationFilePath(),
-                      {"--split", folder, QString::number(killAtLetter)});
+        program.start(QCoreApplication::applicationFilePath(), {"--split", folder, QString::number(killAtLetter)});
         QVERIFY(program.waitForStarted(10000));
     }
 
@@ -250,8 +251,7 @@ private slots:
         QVERIFY(QFile::remove(dir.filePath("tarnel/Z.dat")));
         g.SplitGlossary(again);
         QCOMPARE(again.calls.first(), QStringLiteral("show"));
-        QCOMPARE(readFile(dir.filePath("tarnel/G.dat")),
-                 gbk(QStringLiteral("\"good\",\"好，不错\"\r\n")).repeated(2));
+        QCOMPARE(readFile(dir.filePath("tarnel/G.dat")), gbk(QStringLiteral("\"good\",\"好，不错\"\r\n")).repeated(2));
         QCOMPARE(readFile(dir.filePath("tarnel/Z.dat")), gbk(QStringLiteral("\"zoo\",\"动物园\"\r\n")));
         QCOMPARE(lookup(g, "apple"), QStringLiteral("苹果；"));
     }
@@ -502,8 +502,7 @@ private slots:
                 Form1Progress::showProgress();
                 shown = form()->isVisible();
                 values << form()->ProgressBar1()->value();
-                QObject::connect(form()->ProgressBar1(), &QProgressBar::valueChanged,
-                                 [this](int v) { values << v; });
+                QObject::connect(form()->ProgressBar1(), &QProgressBar::valueChanged, [this](int v) { values << v; });
             }
         };
         QTemporaryDir dir;

@@ -53,13 +53,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("lrc");
         QTest::addColumn<QString>("lines"); // ms=text;…
-        QTest::newRow("made by the program") << QByteArray("[ti:Hello.]\n[re:Lindora]\n[00:00.00]Hello.\n[00:01.25]Bye now.\n")
-                                             << "0=Hello.;1250=Bye now.";
-        QTest::newRow("CR LF and a byte order mark") << QByteArray("\xEF\xBB\xBF[00:02.5]Two\r\n[01:00]Minute\r\n")
-                                                     << "2500=Two;60000=Minute";
+        QTest::newRow("made by the program")
+            << QByteArray("[ti:Hello.]\n[re:Lindora]\n[00:00.00]Hello.\n[00:01.25]Bye now.\n")
+            << "0=Hello.;1250=Bye now.";
+        QTest::newRow("CR LF and a byte order mark")
+            << QByteArray("\xEF\xBB\xBF[00:02.5]Two\r\n[01:00]Minute\r\n") << "2500=Two;60000=Minute";
         QTest::newRow("thousandths") << QByteArray("[00:00.125]a") << "125=a";
-        QTest::newRow("two times, out of order") << QByteArray("[00:03.00][00:01.00]Again\n[00:02.00]Mid\n")
-                                                 << "1000=Again;2000=Mid;3000=Again";
+        QTest::newRow("two times, out of order")
+            << QByteArray("[00:03.00][00:01.00]Again\n[00:02.00]Mid\n") << "1000=Again;2000=Mid;3000=Again";
         QTest::newRow("no time") << QByteArray("just words\n[ar:Someone]\n[xx]\n") << "";
         QTest::newRow("Chinese") << QByteArray("[00:01.00]\xE4\xBD\xA0\xE5\xA5\xBD") << "1000=你好";
     }
@@ -138,7 +139,8 @@ private slots:
         // Lyrics alone: their times, in frames of the file.
         const QString plain = m_dir.filePath(QStringLiteral("plain.wav"));
         QVERIFY(writeLesson(plain, 4, {}, {}, QString()));
-        QVERIFY(writeText(LessonCues::lyricsPathFor(plain), "[00:00.50]One.\n[00:02.00]Two.\n[00:09.00]Past the end.\n"));
+        QVERIFY(
+            writeText(LessonCues::lyricsPathFor(plain), "[00:00.50]One.\n[00:02.00]Two.\n[00:09.00]Past the end.\n"));
         QVERIFY(LessonCues::title(plain).isEmpty());
         const LessonCues::Cues lyrics = LessonCues::read(plain);
         QCOMPARE(lyrics.sentences.size(), std::size_t(2));

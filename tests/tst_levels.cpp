@@ -62,12 +62,17 @@ private slots:
         QTest::addColumn<int>("occurrence");
         QTest::addColumn<int>("level"); // the colour's level; 0: not tinted
         const int rare = LevelTable::Rare;
-        struct Row { const char *word; int occurrence; int above2; int above4Rare; };
+        struct Row
+        {
+            const char *word;
+            int occurrence;
+            int above2;
+            int above4Rare;
+        };
         const Row rows[] = {
-            {"record", 0, 0, 0},           {"permanently", 0, 3, 0},  {"conduct", 0, 0, 0},
-            {"Mortgage", 0, 6, 6},         {"RECORDS", 0, 0, 0},      {"website", 0, 0, 0},
-            {"xenon", 0, 0, rare},         {"xyzzy's", 0, 0, rare},   {"MORTGAGE", 0, 6, 6},
-            {"permanently", 1, 3, 0},      {"mortgage", 0, 6, 6},     {"conduct", 1, 0, 0},
+            {"record", 0, 0, 0},   {"permanently", 0, 3, 0}, {"conduct", 0, 0, 0},  {"Mortgage", 0, 6, 6},
+            {"RECORDS", 0, 0, 0},  {"website", 0, 0, 0},     {"xenon", 0, 0, rare}, {"xyzzy's", 0, 0, rare},
+            {"MORTGAGE", 0, 6, 6}, {"permanently", 1, 3, 0}, {"mortgage", 0, 6, 6}, {"conduct", 1, 0, 0},
         };
         for (const Row &r : rows) {
             QTest::addRow("高考, %s %d", r.word, r.occurrence) << 2 << false << r.word << r.occurrence << r.above2;

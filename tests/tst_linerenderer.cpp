@@ -17,9 +17,8 @@ class TestLineRenderer : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    const QString m_line = QStringLiteral(
-        "Good morning, everyone. Today we will learn how to ask for directions. "
-        "Excuse me, could you tell me the way to the station?");
+    const QString m_line = QStringLiteral("Good morning, everyone. Today we will learn how to ask for directions. "
+                                          "Excuse me, could you tell me the way to the station?");
 
     QString soundFile() const { return m_dir.filePath(QStringLiteral("heard.raw")); }
 
@@ -122,7 +121,8 @@ private slots:
         const LineRendering slow = renderOnce(renderer, QStringLiteral("Excuse me."), music, 2, 100);
         QVERIFY(normal.ok && slow.ok);
         QVERIFY(normal.wavePath != slow.wavePath);
-        QVERIFY2(slow.frames > normal.frames * 1.3, qPrintable(QStringLiteral("%1 %2").arg(slow.frames).arg(normal.frames)));
+        QVERIFY2(slow.frames > normal.frames * 1.3,
+                 qPrintable(QStringLiteral("%1 %2").arg(slow.frames).arg(normal.frames)));
     }
 
     void nothing_to_say_starts_nothing()
@@ -176,7 +176,8 @@ private slots:
         QDir().mkpath(folder);
         QSet<QString> names;
         for (int i = 0; i < 30; ++i) {
-            const QString name = LineRenderer::fileNameFor(QStringLiteral("Good morning, everyone, how are you all today"), QTime(8, 15, 2), folder);
+            const QString name = LineRenderer::fileNameFor(
+                QStringLiteral("Good morning, everyone, how are you all today"), QTime(8, 15, 2), folder);
             QVERIFY(name.size() <= 44);
             QVERIFY(!names.contains(name));
             names.insert(name);

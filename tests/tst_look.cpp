@@ -93,8 +93,8 @@ private slots:
         QTextCursor c(edit->document());
         c.setPosition(at);
         const QPoint point(edit->cursorRect(c).left() + 2, edit->cursorRect(c).center().y());
-        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(edit->viewport()->mapToGlobal(point)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(edit->viewport()->mapToGlobal(point)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(edit->viewport(), &move);
         const QString tip = edit->toolTip();
         QVERIFY2(tip.startsWith(opening), qPrintable(tip));
@@ -123,8 +123,7 @@ private slots:
             first = first.next();
         QVERIFY(first.isValid() && first.layout()->lineCount() > 0);
         const QTextLine line = first.layout()->lineAt(0);
-        QVERIFY2(first.text().mid(line.textStart(), line.textLength()).startsWith(opening),
-                 qPrintable(first.text()));
+        QVERIFY2(first.text().mid(line.textStart(), line.textLength()).startsWith(opening), qPrintable(first.text()));
         int meaningLines = 0;
         for (int i = 0; i < first.layout()->lineCount(); ++i)
             meaningLines += first.layout()->lineAt(i).textStart() < tip.size();
@@ -142,11 +141,12 @@ private slots:
         QCOMPARE(caption->text(), QStringLiteral("VOL.ADJ."));
         const QRect place = caption->geometry();
         QVERIFY(place.width() >= caption->sizeHint().width());
-        QVERIFY2(leftPanelInside().contains(place), qPrintable(QStringLiteral("%1..%2 in %3..%4")
-                                                                  .arg(place.left())
-                                                                  .arg(place.right())
-                                                                  .arg(leftPanelInside().left())
-                                                                  .arg(leftPanelInside().right())));
+        QVERIFY2(leftPanelInside().contains(place),
+                 qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                                .arg(place.left())
+                                .arg(place.right())
+                                .arg(leftPanelInside().left())
+                                .arg(leftPanelInside().right())));
         for (const QLine &line : leftPanelLines(window.get()))
             QVERIFY(!place.intersects(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1)));
         // It sits under the picture it names.

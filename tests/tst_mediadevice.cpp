@@ -26,7 +26,9 @@ QByteArray midiFile(int division, const char *trackHex)
 {
     const QByteArray track = QByteArray::fromHex(trackHex);
     QByteArray b("MThd");
-    b += QByteArray::fromHex("00000006" "0000" "0001");
+    b += QByteArray::fromHex("00000006"
+                             "0000"
+                             "0001");
     b += char(division >> 8);
     b += char(division & 0xFF);
     b += "MTrk";
@@ -51,7 +53,7 @@ class TestMediaDevice : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString m_long;   // three seconds of tone, for stopping and pausing
+    QString m_long; // three seconds of tone, for stopping and pausing
     int m_files = 0;
 
     QString data(const char *name) const { return QStringLiteral(LINDORA_TEST_DATA "/") + QLatin1String(name); }
@@ -99,9 +101,9 @@ private slots:
         u32(22050 * 2);
         u16(2);
         u16(16);
-        u16(22);     // the extension's size
-        u16(16);     // valid bits
-        u32(4);      // front centre
+        u16(22); // the extension's size
+        u16(16); // valid bits
+        u32(4); // front centre
         x.append(QByteArray::fromHex("0100000000001000800000aa00389b71")); // PCM
         x.append("data");
         u32(dataBytes);
@@ -126,8 +128,8 @@ private slots:
         QTest::newRow("mid") << data("one-note.mid") << qint64(500);
         // The samples that are there play; the length is what played.
         QTest::newRow("wav cut in its samples") << data("cut-data.wav") << qint64(90);
-        QTest::newRow("wav with the extensible format header") << m_dir.filePath(QStringLiteral("extensible.wav"))
-                                                               << qint64(300);
+        QTest::newRow("wav with the extensible format header")
+            << m_dir.filePath(QStringLiteral("extensible.wav")) << qint64(300);
     }
 
     void playsToTheEnd()
@@ -407,7 +409,8 @@ private slots:
         // A note every 59 s: 1500 of them last more than a day, 1400 less.
         QByteArray longer, shorter;
         for (int i = 0; i < 1500; ++i)
-            (i < 1400 ? shorter : longer) += QByteArray::fromHex("83ba40903c40" "00803c00");
+            (i < 1400 ? shorter : longer) += QByteArray::fromHex("83ba40903c40"
+                                                                 "00803c00");
         QTest::newRow("under a day") << midiFile(480, (shorter.toHex() + "00ff2f00").constData())
                                      << qint64(1400) * 59000000;
         QTest::newRow("over a day") << midiFile(480, (shorter.toHex() + longer.toHex() + "00ff2f00").constData())
@@ -441,8 +444,14 @@ private slots:
     // the first 960 ticks (a second), then twice as fast.
     void midiTicksFollowTheTempo()
     {
-        const QByteArray bytes = midiFile(480, "00ff510307a120" "00903c40" "8740ff510303d090" "8f00803c00" "00ff2f00");
-        const std::pair<qint64, qint64> at[] = {{0, 0}, {500000, 480}, {1000000, 960}, {1500000, 1920}, {2000000, 2880}};
+        const QByteArray bytes = midiFile(480,
+                                          "00ff510307a120"
+                                          "00903c40"
+                                          "8740ff510303d090"
+                                          "8f00803c00"
+                                          "00ff2f00");
+        const std::pair<qint64, qint64> at[] = {
+            {0, 0}, {500000, 480}, {1000000, 960}, {1500000, 1920}, {2000000, 2880}};
         for (const auto &[us, tick] : at)
             QCOMPARE(MidiFile::tickAtUs(bytes, us).value_or(-1), tick);
         QCOMPARE(MidiFile::durationUs(bytes).value_or(-1), 2000000);
@@ -489,7 +498,7 @@ private slots:
         AudioOutput out;
         MediaDevice device(&out);
         QVERIFY(openFile(device, m_long));
-        QVERIFY(!device.setCommand(QStringLiteral("Pause")));   // nothing plays yet
+        QVERIFY(!device.setCommand(QStringLiteral("Pause"))); // nothing plays yet
         QVERIFY(device.setCommand(QStringLiteral("Play")));
         QTRY_VERIFY(device.position() >= 200);
         QVERIFY(device.setCommand(QStringLiteral("Pause")));
@@ -590,8 +599,9 @@ private slots:
         QVERIFY(!device.setCommand(QStringLiteral("Prev")));
         // While recording, the file on disk is already a valid wave file
         // holding what was heard so far.
-        QTRY_VERIFY_WITH_TIMEOUT(WaveFile::read(tmpl).dataSize >= 22050 && WaveFile::read(tmpl).riffSize
-                                         == quint32(WaveFile::read(tmpl).fileSize - 8), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(WaveFile::read(tmpl).dataSize >= 22050
+                                     && WaveFile::read(tmpl).riffSize == quint32(WaveFile::read(tmpl).fileSize - 8),
+                                 10000);
         QTRY_VERIFY(device.position() >= 1200);
         QCOMPARE(device.length(), device.position());
 
@@ -745,7 +755,7 @@ private slots:
         QSignalSpy updates(&device, &MediaDevice::statusUpdate);
         device.setUpdateIntervalMs(20);
         QTest::qWait(100);
-        QCOMPARE(updates.size(), 0);   // nothing open
+        QCOMPARE(updates.size(), 0); // nothing open
         QVERIFY(openFile(device, m_long));
         QTRY_VERIFY(updates.size() >= 2);
         device.setUpdateIntervalMs(0);

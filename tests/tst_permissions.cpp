@@ -49,8 +49,8 @@ private slots:
     {
         // Folders made read-only are opened again so that they can be removed.
         for (const QFileInfo &info : QDir(m_dir.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            QFile::setPermissions(info.filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ExeOwner);
+            QFile::setPermissions(info.filePath(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // A writable document in a read-only folder: saving would mean writing
@@ -74,9 +74,9 @@ private slots:
     // may replace it: it is made writable and saved.
     void aReadOnlyDocumentOfTheLearnerIsSaved()
     {
-        const QString dir = folder(QStringLiteral("writable"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                   | QFileDevice::ExeOwner,
-                                   QStringLiteral("lesson.rtf"), "old");
+        const QString dir =
+            folder(QStringLiteral("writable"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
+                   QStringLiteral("lesson.rtf"), "old");
         const QString path = QDir(dir).filePath(QStringLiteral("lesson.rtf"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
         QCOMPARE(writeDocument(path, QStringLiteral("new text")), DocumentError::None);
@@ -86,9 +86,9 @@ private slots:
     // A document the learner may not read is not opened, and says so.
     void anUnreadableDocumentIsNotOpened()
     {
-        const QString dir = folder(QStringLiteral("secret"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                 | QFileDevice::ExeOwner,
-                                   QStringLiteral("notes.txt"), "hidden");
+        const QString dir =
+            folder(QStringLiteral("secret"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
+                   QStringLiteral("notes.txt"), "hidden");
         const QString path = QDir(dir).filePath(QStringLiteral("notes.txt"));
         QVERIFY(QFile::setPermissions(path, {}));
         QCOMPARE(readDocument(path).error, DocumentError::CannotOpen);
@@ -98,8 +98,8 @@ private slots:
     // copy fails and the file there stays whole.
     void recordingCopyIntoAReadOnlyFolderFails()
     {
-        const QString source = folder(QStringLiteral("recording"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                       | QFileDevice::ExeOwner,
+        const QString source = folder(QStringLiteral("recording"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
                                       QStringLiteral("domo.wav"), "RIFF recording");
         const QString dir = folder(QStringLiteral("music"), QFileDevice::ReadOwner | QFileDevice::ExeOwner,
                                    QStringLiteral("take1.wav"), "RIFF the first take");

@@ -29,9 +29,9 @@ private slots:
         QVERIFY(m_root.isValid());
         for (const char *dir : {"build", "portable", "usr/bin", "usr/share/lindora", "home"})
             QVERIFY(QDir().mkpath(m_root.filePath(dir)));
-        for (const char *file : {"build/ecb.dat", "build/tarnel.dat", "build/Lindora.html", "portable/Lindora.html",
-                                 "usr/share/lindora/ecb.dat", "usr/share/lindora/tarnel.dat",
-                                 "usr/share/lindora/Lindora.html"}) {
+        for (const char *file :
+             {"build/ecb.dat", "build/tarnel.dat", "build/Lindora.html", "portable/Lindora.html",
+              "usr/share/lindora/ecb.dat", "usr/share/lindora/tarnel.dat", "usr/share/lindora/Lindora.html"}) {
             QFile f(m_root.filePath(file));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
@@ -44,9 +44,9 @@ private slots:
         QTest::addColumn<QString>("xdgDataHome");
         QTest::addColumn<bool>("testMode");
         QTest::addColumn<bool>("installed");
-        QTest::addColumn<QString>("data");     // ecb.dat, tarnel.dat and Lindora.html are here
+        QTest::addColumn<QString>("data"); // ecb.dat, tarnel.dat and Lindora.html are here
         QTest::addColumn<QString>("userData"); // the per-user data folder
-        QTest::addColumn<QString>("work");     // Music and Textfile are here
+        QTest::addColumn<QString>("work"); // Music and Textfile are here
 
         // clang-format off
         QTest::newRow("build folder") << "@/build" << "@/home" << "" << false

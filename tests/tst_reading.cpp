@@ -23,7 +23,7 @@ class TestReading : public QObject
         bool editRestored = false;
         int speedValue() const override { return speed; }
         bool femaleSelected() const override { return female; }
-        void repaintEditArea() override {}
+        void repaintEditArea() override { }
         void restoreEditArea() override { editRestored = true; }
         void setProgressValue(int value) override { progress = value; }
         void showReadingFailure(const QString &message) override { failures << message; }
@@ -91,8 +91,7 @@ private slots:
             << "Say [this] now" << qint64(0) << qint64(0) << QStringList{"Say (this) now"} << "Say [this] now";
         QTest::newRow("empty edit area: one tick, nothing said")
             << "" << qint64(0) << qint64(0) << QStringList{""} << "";
-        QTest::newRow("blank lines")
-            << "a\n\nb" << qint64(0) << qint64(0) << QStringList{"a\r\n", "\r\n", "b"} << "b";
+        QTest::newRow("blank lines") << "a\n\nb" << qint64(0) << qint64(0) << QStringList{"a\r\n", "\r\n", "b"} << "b";
         // A line feed right after the selection stays out of the unit; one
         // that ends it is the unit's last character. (The read area shows a
         // lone CR as a line break, as any text box does.)

@@ -95,9 +95,9 @@ private slots:
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open_v2(LINDORA_BUILD_DIR "/ecb.dat", &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt *st = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db, "SELECT word FROM entries WHERE frq > 0 ORDER BY frq LIMIT 10000", -1, &st,
-                                    nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_prepare_v2(db, "SELECT word FROM entries WHERE frq > 0 ORDER BY frq LIMIT 10000", -1, &st, nullptr),
+            SQLITE_OK);
         QStringList words;
         while (sqlite3_step(st) == SQLITE_ROW)
             words << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
@@ -179,21 +179,51 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QStringList>("accepted");
         const std::pair<const char *, QStringList> rows[] = {
-            {"gave", {"给"}},          {"sat", {"坐"}},           {"weeks", {"周", "星期"}},
-            {"lights", {"灯", "光"}},  {"days", {"天", "日"}},     {"went", {"去"}},
-            {"said", {"说"}},          {"felt", {"感觉", "觉得"}}, {"found", {"找到", "发现"}},
-            {"thought", {"想", "认为"}}, {"told", {"告诉"}},       {"took", {"拿", "取", "带"}},
-            {"came", {"来"}},          {"knew", {"知道"}},         {"cars", {"汽车"}},
-            {"friends", {"朋友"}},     {"cousins", {"堂", "表"}},   {"books", {"书"}},
-            {"colors", {"颜色"}},      {"fell", {"落", "倒"}},      {"flew", {"飞"}},
-            {"meant", {"意谓", "意味", "意思"}}, {"drank", {"喝"}}, {"close", {"关"}},
-            {"carry", {"携带", "搬", "拿"}}, {"feed", {"喂"}},     {"turn", {"转"}},
-            {"fear", {"害怕", "恐惧"}}, {"even", {"甚至"}},         {"watch", {"看"}},
-            {"about", {"关于"}},       {"give", {"给"}},           {"want", {"要", "想"}},
-            {"keep", {"保持"}},        {"open", {"打开"}},         {"evening", {"傍晚", "晚"}},
-            {"number", {"数"}},        {"apples", {"苹果"}},       {"children", {"孩子"}},
-            {"words", {"词", "字", "话"}}, {"covered", {"覆盖"}},   {"facts", {"事实"}},
-            {"council", {"委员会"}},   {"own", {"自己"}},          {"can", {"能", "可以"}},
+            {"gave", {"给"}},
+            {"sat", {"坐"}},
+            {"weeks", {"周", "星期"}},
+            {"lights", {"灯", "光"}},
+            {"days", {"天", "日"}},
+            {"went", {"去"}},
+            {"said", {"说"}},
+            {"felt", {"感觉", "觉得"}},
+            {"found", {"找到", "发现"}},
+            {"thought", {"想", "认为"}},
+            {"told", {"告诉"}},
+            {"took", {"拿", "取", "带"}},
+            {"came", {"来"}},
+            {"knew", {"知道"}},
+            {"cars", {"汽车"}},
+            {"friends", {"朋友"}},
+            {"cousins", {"堂", "表"}},
+            {"books", {"书"}},
+            {"colors", {"颜色"}},
+            {"fell", {"落", "倒"}},
+            {"flew", {"飞"}},
+            {"meant", {"意谓", "意味", "意思"}},
+            {"drank", {"喝"}},
+            {"close", {"关"}},
+            {"carry", {"携带", "搬", "拿"}},
+            {"feed", {"喂"}},
+            {"turn", {"转"}},
+            {"fear", {"害怕", "恐惧"}},
+            {"even", {"甚至"}},
+            {"watch", {"看"}},
+            {"about", {"关于"}},
+            {"give", {"给"}},
+            {"want", {"要", "想"}},
+            {"keep", {"保持"}},
+            {"open", {"打开"}},
+            {"evening", {"傍晚", "晚"}},
+            {"number", {"数"}},
+            {"apples", {"苹果"}},
+            {"children", {"孩子"}},
+            {"words", {"词", "字", "话"}},
+            {"covered", {"覆盖"}},
+            {"facts", {"事实"}},
+            {"council", {"委员会"}},
+            {"own", {"自己"}},
+            {"can", {"能", "可以"}},
         };
         for (const auto &[word, accepted] : rows)
             QTest::newRow(word) << QString::fromLatin1(word) << accepted;

@@ -67,10 +67,10 @@ private slots:
         QTest::newRow("second 8: fourth line") << 8 << false << true << QStringLiteral("three") << true;
         QTest::newRow("second 9: nothing changes") << 9 << false << true << QStringLiteral("start") << true;
         QTest::newRow("translating, second 3: edit area shown") << 13 << true << false << QStringLiteral("one") << true;
-        QTest::newRow("translating, second 8: edit area hidden") << 58 << true << true << QStringLiteral("three")
-                                                                 << false;
-        QTest::newRow("translating, second 6: edit area left alone") << 6 << true << false << QStringLiteral("two")
-                                                                     << false;
+        QTest::newRow("translating, second 8: edit area hidden")
+            << 58 << true << true << QStringLiteral("three") << false;
+        QTest::newRow("translating, second 6: edit area left alone")
+            << 6 << true << false << QStringLiteral("two") << false;
     }
 
     void title_follows_the_clock()
@@ -178,9 +178,12 @@ private slots:
         QVERIFY(polled.size() > 20);
         QCOMPARE(aimed.size(), polled.size());
         for (qsizetype i = 0; i < polled.size(); ++i)
-            QVERIFY2(aimed[i] == polled[i], qPrintable(QStringLiteral("%1: second %2 against %3, %4 against %5")
-                                                           .arg(i).arg(aimed[i].second).arg(polled[i].second)
-                                                           .arg(aimed[i].caption, polled[i].caption)));
+            QVERIFY2(aimed[i] == polled[i],
+                     qPrintable(QStringLiteral("%1: second %2 against %3, %4 against %5")
+                                    .arg(i)
+                                    .arg(aimed[i].second)
+                                    .arg(polled[i].second)
+                                    .arg(aimed[i].caption, polled[i].caption)));
     }
 
     void recording_names_data()

@@ -97,8 +97,9 @@ private slots:
                 add = noise(random);
             else if (under == u"music") // a slow A-major chord
                 add = level * 0.8
-                      * (std::sin(2 * M_PI * 220 * double(i) / lesson.rate) + std::sin(2 * M_PI * 277.2 * double(i) / lesson.rate)
-                         + std::sin(2 * M_PI * 329.6 * double(i) / lesson.rate));
+                    * (std::sin(2 * M_PI * 220 * double(i) / lesson.rate)
+                       + std::sin(2 * M_PI * 277.2 * double(i) / lesson.rate)
+                       + std::sin(2 * M_PI * 329.6 * double(i) / lesson.rate));
             x[i] = std::int16_t(std::clamp(std::lround(x[i] + add), -32768L, 32767L));
         }
         const auto found = SentenceFinder::find(x.data(), std::int64_t(x.size()), 1, lesson.rate);
@@ -110,10 +111,12 @@ private slots:
             const auto [on, off] = lesson.voiced[i];
             QVERIFY2(found[i].start <= on && found[i].start >= on - slack,
                      qPrintable(QStringLiteral("sentence %1 starts %2 ms before its voice")
-                                    .arg(i + 1).arg((on - found[i].start) * 1000 / lesson.rate)));
+                                    .arg(i + 1)
+                                    .arg((on - found[i].start) * 1000 / lesson.rate)));
             QVERIFY2(found[i].end > off && found[i].end <= off + slack,
                      qPrintable(QStringLiteral("sentence %1 ends %2 ms after its voice")
-                                    .arg(i + 1).arg((found[i].end - off) * 1000 / lesson.rate)));
+                                    .arg(i + 1)
+                                    .arg((found[i].end - off) * 1000 / lesson.rate)));
         }
     }
 

@@ -57,11 +57,9 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QList<QRect>>("runs");
         QTest::newRow("figure in the middle")
-            << QStringList{".....", ".##..", ".###.", "....."}
-            << QList<QRect>{QRect(1, 1, 2, 1), QRect(1, 2, 3, 1)};
+            << QStringList{".....", ".##..", ".###.", "....."} << QList<QRect>{QRect(1, 1, 2, 1), QRect(1, 2, 3, 1)};
         QTest::newRow("several runs in a row, any colour but the corner's")
-            << QStringList{".#.r#.", "......"}
-            << QList<QRect>{QRect(1, 0, 1, 1), QRect(3, 0, 2, 1)};
+            << QStringList{".#.r#.", "......"} << QList<QRect>{QRect(1, 0, 1, 1), QRect(3, 0, 2, 1)};
         QTest::newRow("runs reaching the right edge end there")
             << QStringList{"..##", "###.", ".###"}
             << QList<QRect>{QRect(2, 0, 2, 1), QRect(0, 1, 3, 1), QRect(1, 2, 3, 1)};
@@ -72,8 +70,7 @@ private slots:
             << QStringList{"#...", "#.#.", "####"}
             << QList<QRect>{QRect(1, 0, 3, 1), QRect(1, 1, 1, 1), QRect(3, 1, 1, 1)};
         QTest::newRow("alpha does not count, only the colour")
-            << QStringList{".~#", "~~~"}
-            << QList<QRect>{QRect(2, 0, 1, 1)};
+            << QStringList{".~#", "~~~"} << QList<QRect>{QRect(2, 0, 1, 1)};
         QTest::newRow("one colour gives no region") << QStringList{"....", "....", "...."} << QList<QRect>{};
         QTest::newRow("one pixel gives no region") << QStringList{"#"} << QList<QRect>{};
         QTest::newRow("a full row") << QStringList{".", "#"} << QList<QRect>{QRect(0, 1, 1, 1)};

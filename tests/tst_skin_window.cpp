@@ -81,10 +81,7 @@ class TestSkinWindow : public QObject
         return s;
     }
 
-    static frmSkin *skinOf(Lindora1 &window)
-    {
-        return window.findChild<SkinCommands *>()->animation();
-    }
+    static frmSkin *skinOf(Lindora1 &window) { return window.findChild<SkinCommands *>()->animation(); }
 
     static QPoint expectedPlace(const QWidget &owner)
     {
@@ -221,7 +218,8 @@ private slots:
     {
         // The date line starts at the very left, where the figure never is:
         // its letters are part of the shape.
-        const QImage picture = composeSkinPicture(1, QStringLiteral("26年12月17日"), QStringLiteral("星期四 不放弃"), m_font);
+        const QImage picture =
+            composeSkinPicture(1, QStringLiteral("26年12月17日"), QStringLiteral("星期四 不放弃"), m_font);
         const QRegion shape = unionOf(runsOf(picture));
         int red = 0;
         for (int y = 0; y < 40; ++y) {
@@ -268,15 +266,21 @@ private slots:
                     const int x = px / ratio, y = py / ratio;
                     const QRgb c = row[px];
                     if (shape(x, y) != (c != SkinBackground))
-                        QFAIL(qPrintable(QStringLiteral("frame %1 at %2,%3: %4 %5 the shape").arg(frame).arg(px).arg(py)
+                        QFAIL(qPrintable(QStringLiteral("frame %1 at %2,%3: %4 %5 the shape")
+                                             .arg(frame)
+                                             .arg(px)
+                                             .arg(py)
                                              .arg(QColor(c).name(), shape(x, y) ? "inside" : "outside")));
-                    const bool edge = shape(x, y)
-                        && (!shape(x - 1, y) || !shape(x + 1, y) || !shape(x, y - 1) || !shape(x, y + 1));
+                    const bool edge =
+                        shape(x, y) && (!shape(x - 1, y) || !shape(x + 1, y) || !shape(x, y - 1) || !shape(x, y + 1));
                     const int distance = std::abs(qRed(c) - qRed(SkinBackground))
                         + std::abs(qGreen(c) - qGreen(SkinBackground)) + std::abs(qBlue(c) - qBlue(SkinBackground));
                     if (edge && distance < 250)
-                        QFAIL(qPrintable(QStringLiteral("frame %1 at %2,%3: pale %4 at the edge").arg(frame).arg(px)
-                                             .arg(py).arg(QColor(c).name())));
+                        QFAIL(qPrintable(QStringLiteral("frame %1 at %2,%3: pale %4 at the edge")
+                                             .arg(frame)
+                                             .arg(px)
+                                             .arg(py)
+                                             .arg(QColor(c).name())));
                 }
             }
         }
@@ -325,7 +329,8 @@ private slots:
         QCOMPARE(skin->frameCounter().frame(), frame);
         QVERIFY(skin->isVisible());
 
-        QTest::mouseDClick(skin->findChild<QWidget *>(QStringLiteral("picMainSkin")), Qt::LeftButton, {}, QPoint(75, 150));
+        QTest::mouseDClick(skin->findChild<QWidget *>(QStringLiteral("picMainSkin")), Qt::LeftButton, {},
+                           QPoint(75, 150));
         QVERIFY(!skin->isVisible());
         QVERIFY(!m_module.AnimationShown);
         show->trigger();
@@ -342,8 +347,8 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("none: nothing happens") << QStringList{} << QStringList{};
         QTest::newRow("kmix") << QStringList{"kmix"} << QStringList{"start %1/kmix []"};
-        QTest::newRow("GNOME's sound panel") << QStringList{"kmix", "gnome-control-center"}
-                                             << QStringList{"start %1/gnome-control-center [sound]"};
+        QTest::newRow("GNOME's sound panel")
+            << QStringList{"kmix", "gnome-control-center"} << QStringList{"start %1/gnome-control-center [sound]"};
         QTest::newRow("pavucontrol") << QStringList{"gnome-control-center", "pavucontrol"}
                                      << QStringList{"start %1/pavucontrol []"};
     }

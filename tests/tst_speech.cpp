@@ -78,7 +78,8 @@ private slots:
 
     void stop_cuts_speech_off()
     {
-        const QString text = QStringLiteral("Reading aloud line by line helps a learner hear how English sounds. ").repeated(20);
+        const QString text =
+            QStringLiteral("Reading aloud line by line helps a learner hear how English sounds. ").repeated(20);
         const QString path = m_dir.filePath("stopped.raw");
         qputenv("SDL_DISKAUDIOFILE", path.toLocal8Bit());
         qputenv("SDL_DISKAUDIODELAY", "16"); // real time, so the stop lands in the middle
@@ -215,7 +216,8 @@ private slots:
         const QByteArray x = QByteArray("x");
         QTest::newRow("a run without blanks is cut at the limit")
             << x.repeated(1000) << 400 << QList<QByteArray>{x.repeated(400), x.repeated(400), x.repeated(200)};
-        QTest::newRow("a run exactly as long as the limit") << x.repeated(400) << 400 << QList<QByteArray>{x.repeated(400)};
+        QTest::newRow("a run exactly as long as the limit")
+            << x.repeated(400) << 400 << QList<QByteArray>{x.repeated(400)};
         QTest::newRow("cut at the last blank within the limit")
             << x.repeated(300) + ' ' + x.repeated(300) << 400 << QList<QByteArray>{x.repeated(300), x.repeated(300)};
     }

@@ -70,8 +70,8 @@ private slots:
         QCOMPARE(window->findChild<QPlainTextEdit *>("RichTextBox1")->font().pointSizeF(), 16.0);
 
         // The speech settings and the greeting close the sequence, in this order.
-        QCOMPARE(m_speech.calls, QStringList({"SetSpeed(150)", "SetParameter56(220)",
-                                              "Speak(Thanks for your Choosing Lindora)"}));
+        QCOMPARE(m_speech.calls,
+                 QStringList({"SetSpeed(150)", "SetParameter56(220)", "Speak(Thanks for your Choosing Lindora)"}));
         QCOMPARE(window->timer(3)->interval(), 400);
         QVERIFY(window->timer(3)->isActive());
         QVERIFY(window->timer(7)->isActive());
@@ -98,13 +98,13 @@ private slots:
         QCOMPARE(u32(4), 59134u);
         QCOMPARE(w.mid(8, 8), QByteArray("WAVEfmt "));
         QCOMPARE(u32(16), 18u);
-        QCOMPARE(u16(20), 1);      // PCM
-        QCOMPARE(u16(22), 1);      // mono
+        QCOMPARE(u16(20), 1); // PCM
+        QCOMPARE(u16(22), 1); // mono
         QCOMPARE(u32(24), 22050u);
         QCOMPARE(u32(28), 44100u);
         QCOMPARE(u16(32), 2);
         QCOMPARE(u16(34), 16);
-        QCOMPARE(u16(36), 0);      // extension size
+        QCOMPARE(u16(36), 0); // extension size
         QCOMPARE(w.mid(38, 4), QByteArray("fact"));
         QCOMPARE(u32(42), 4u);
         QCOMPARE(u32(46), 29542u);
@@ -213,7 +213,11 @@ private slots:
     void controls_at_design_places()
     {
         Lindora1 window(m_module, services());
-        struct Place { const char *name; QRect rect; };
+        struct Place
+        {
+            const char *name;
+            QRect rect;
+        };
         for (const Place &p : {Place{"ProgressBar1", QRect(16, 24, 177, 13)}, Place{"Command5", QRect(16, 48, 49, 24)},
                                Place{"Command1", QRect(144, 168, 49, 25)}, Place{"HScroll1", QRect(32, 240, 153, 13)},
                                Place{"Frame1", QRect(8, 272, 201, 201)}}) {
@@ -221,10 +225,15 @@ private slots:
             QVERIFY2(w, p.name);
             QCOMPARE(w->geometry(), p.rect);
         }
-        struct Caption { const char *name; const char *text; };
-        for (const Caption &c : {Caption{"Command1", "朗读"}, Caption{"Command2", "重复读"}, Caption{"Command4", "停止"},
-                                 Caption{"Command6", "清屏"}, Caption{"Command8", "英译中"}, Caption{"Command5", "打开"},
-                                 Caption{"Command3", "保存"}})
+        struct Caption
+        {
+            const char *name;
+            const char *text;
+        };
+        for (const Caption &c :
+             {Caption{"Command1", "朗读"}, Caption{"Command2", "重复读"}, Caption{"Command4", "停止"},
+              Caption{"Command6", "清屏"}, Caption{"Command8", "英译中"}, Caption{"Command5", "打开"},
+              Caption{"Command3", "保存"}})
             QCOMPARE(window.findChild<QPushButton *>(c.name)->text(), QString::fromUtf8(c.text));
         QVERIFY(window.findChild<QRadioButton *>("Option4")->isChecked());
         QVERIFY(window.findChild<QRadioButton *>("Option2")->isChecked());
@@ -235,7 +244,8 @@ private slots:
         QStringList items;
         for (QAction *a : window.findChild<QMenu *>("ButtonColo")->actions())
             items << a->objectName() + "=" + a->text();
-        QCOMPARE(items, QStringList({"type1=标准按钮", "type2=按钮 2", "type3=按钮 3", "type4=按钮 4", "type5=按钮 5"}));
+        QCOMPARE(items,
+                 QStringList({"type1=标准按钮", "type2=按钮 2", "type3=按钮 3", "type4=按钮 4", "type5=按钮 5"}));
     }
 
     void glossary_is_placed_and_split_once()

@@ -96,7 +96,8 @@ private slots:
             QVERIFY2(std::abs(cents) <= 5, qPrintable(QStringLiteral("channel %1: %2 cents").arg(c).arg(cents)));
             QVERIFY2(spurious < -35, qPrintable(QStringLiteral("channel %1: %2 dB").arg(c).arg(spurious)));
             if (c == 0)
-                qDebug("length %.4f of the ideal, %+.2f cents, spurious %.1f dB", outFrames / expected, cents, spurious);
+                qDebug("length %.4f of the ideal, %+.2f cents, spurious %.1f dB", outFrames / expected, cents,
+                       spurious);
         }
     }
 
@@ -119,8 +120,8 @@ private slots:
         const double outFrames = double(out.size()) / 2;
         QVERIFY2(std::abs(outFrames - expected) <= expected * 0.02,
                  qPrintable(QStringLiteral("%1 frames for %2").arg(outFrames).arg(expected)));
-        const auto loudest = *std::max_element(out.begin(), out.end(),
-                                               [](auto a, auto b) { return std::abs(a) < std::abs(b); });
+        const auto loudest =
+            *std::max_element(out.begin(), out.end(), [](auto a, auto b) { return std::abs(a) < std::abs(b); });
         QVERIFY2(std::abs(loudest) <= 12000 * 1.05, qPrintable(QString::number(loudest)));
         QCOMPARE(s.framesInside(), 0.0);
     }

@@ -34,11 +34,11 @@ class TestTranslationRun : public QObject
         }
         void setEditAreaEnabled(bool enabled) override { editEnabled = enabled; }
         void restoreEditArea() override { editEnabled = editVisible = true; }
-        void focusEditArea() override {}
-        void refreshEditArea() override {}
+        void focusEditArea() override { }
+        void refreshEditArea() override { }
         void setProgressRange(int min, int max) override { minimum = min, maximum = max; }
         void setProgressValue(int v) override { value = qBound(minimum, v, maximum); }
-        void letEventsRun() override {}
+        void letEventsRun() override { }
         void mediaCommand(const QString &command) override { media << command; }
         // The reading walk's timers, which a run starting stops.
         QTimer *reading[2] = {};
@@ -161,7 +161,12 @@ private slots:
         QCOMPARE(r.host.maximum, 11);
         QCOMPARE(r.fields.Text7 + r.fields.Text8 + r.fields.Text9 + r.fields.Text10, QStringLiteral("011011"));
 
-        struct Step { const char *read; const char *written; int position; };
+        struct Step
+        {
+            const char *read;
+            const char *written;
+            int position;
+        };
         const Step steps[] = {{"it", "它是", 5}, {"a", "它是a", 7}, {"boy", "它是a男孩.", 11}};
         for (const Step &s : steps) {
             r.run.Tick();
@@ -232,7 +237,9 @@ private slots:
         QCOMPARE(r.read.text(), QString());
         QCOMPARE(!r.host.asked.isEmpty(), asked);
         if (asked)
-            QCOMPARE(r.host.asked, QStringList({"提示", "文章字数过多:15001 字节，只能显示译文（15000字节内时可同时显示原文与译文）"}));
+            QCOMPARE(
+                r.host.asked,
+                QStringList({"提示", "文章字数过多:15001 字节，只能显示译文（15000字节内时可同时显示原文与译文）"}));
         QCOMPARE(r.timer9.isActive(), runs);
         QCOMPARE(r.host.editEnabled, !runs);
         const QString expected = runs ? (sourceKept ? source : QString()) + TranslationRun::Header : source;

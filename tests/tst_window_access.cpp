@@ -275,7 +275,9 @@ private slots:
         for (const char *name : {"Option4", "Option5"}) {
             auto *option = window.findChild<QRadioButton *>(name);
             QVERIFY2(contrast(option->palette().color(option->foregroundRole()),
-                              option->palette().color(option->backgroundRole())) >= 4.5, name);
+                              option->palette().color(option->backgroundRole()))
+                         >= 4.5,
+                     name);
         }
         auto *rec = window.findChild<QLabel *>("Label7");
         QCOMPARE(rec->palette().color(rec->foregroundRole()), QColor(Qt::red));

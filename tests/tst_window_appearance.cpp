@@ -36,10 +36,7 @@ class TestWindowAppearance : public QObject
         return looks;
     }
 
-    static QAction *action(QWidget &window, const QString &name)
-    {
-        return window.findChild<QAction *>(name);
-    }
+    static QAction *action(QWidget &window, const QString &name) { return window.findChild<QAction *>(name); }
 
     // The colour seen at a point of the window as drawn.
     static QColor seen(QWidget &window, QWidget *at, QPoint pos)
@@ -123,9 +120,9 @@ private slots:
         std::optional<QColor> answer;
         QColor offered;
         Lindora1 window(m_module, services([&](QWidget *, QColor initial) {
-            offered = initial;
-            return answer;
-        }));
+                            offered = initial;
+                            return answer;
+                        }));
         window.resize(900, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

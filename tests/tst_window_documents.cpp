@@ -26,7 +26,7 @@ public:
     Answer answer;
     FontChoice fontAnswer;
     bool fontAccept = true;
-    QList<CommonDialog> seen;      // the document dialog as each command prepared it
+    QList<CommonDialog> seen; // the document dialog as each command prepared it
     QList<FontDialogRequest> fontsSeen;
 
     bool ShowOpen(CommonDialog &dialog) override { return reply(dialog); }
@@ -193,7 +193,10 @@ private slots:
         // Thirty seconds of silence, playing on the media device when Open is clicked.
         const int rate = 22050, samples = rate * 30;
         QByteArray wav("RIFF");
-        auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xff)); };
+        auto put32 = [&](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                wav.append(char((v >> (8 * i)) & 0xff));
+        };
         auto put16 = [&](quint16 v) { wav.append(char(v & 0xff)).append(char(v >> 8)); };
         put32(36 + samples * 2);
         wav += "WAVEfmt ";
@@ -275,7 +278,8 @@ private slots:
         QCOMPARE(asked.InitDir, textfile());
         QCOMPARE(asked.Flags, 8192);
         QVERIFY2(QRegularExpression(QStringLiteral("^NewText([01]\\d|2[0-3])[0-5]\\d[0-5]\\d$"))
-                     .match(asked.FileName).hasMatch(),
+                     .match(asked.FileName)
+                     .hasMatch(),
                  qPrintable(asked.FileName));
         const QString saved = QDir(textfile()).filePath(QStringLiteral("notes.txt"));
         QVERIFY(!QFile::exists(QDir(textfile()).filePath(QStringLiteral("notes.rtf"))));

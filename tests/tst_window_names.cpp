@@ -38,7 +38,7 @@ class TestWindowNames : public QObject
         // controls too; plain layout boxes and the viewports inside scroll
         // areas are not.
         return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))
-               && (w->focusPolicy() != Qt::NoFocus || !w->toolTip().isEmpty());
+            && (w->focusPolicy() != Qt::NoFocus || !w->toolTip().isEmpty());
     }
 
     // The scroll bars and viewport of a text area are parts of that area.
@@ -83,8 +83,8 @@ private slots:
     {
         // The controls the learner uses every day, by their own names.
         auto window = Main(m_module, services());
-        for (const char *name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6",
-                                 "Command8", "RichTextBox1", "Text6", "HScroll1", "Option4", "Option5", "List1", "Slider1"}) {
+        for (const char *name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command8",
+                                 "RichTextBox1", "Text6", "HScroll1", "Option4", "Option5", "List1", "Slider1"}) {
             auto *w = window->findChild<QWidget *>(QLatin1String(name));
             QVERIFY2(w, name);
             QVERIFY2(!w->accessibleName().isEmpty(), name);

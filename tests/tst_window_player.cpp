@@ -93,8 +93,8 @@ private slots:
         QCOMPARE(w.child<QToolButton>("MMControl1Record")->geometry().right(), bar->width() - 1);
 
         // Every control of the recorder frame has a name for screen readers.
-        for (const char *name : {"Frame1", "Image4", "List1", "Slider1", "Shape3", "Label7", "Label9", "Option1",
-                                 "Option2", "Option3"})
+        for (const char *name :
+             {"Frame1", "Image4", "List1", "Slider1", "Shape3", "Label7", "Label9", "Option1", "Option2", "Option3"})
             QVERIFY2(!w.child<QWidget>(name)->accessibleName().isEmpty(), name);
         QCOMPARE(w.child<QWidget>("Image4")->accessibleName(),
                  QStringLiteral("搜索教材语音/音乐文件(Add Music/Record File)"));
@@ -129,14 +129,15 @@ private slots:
         const CommonDialog shown = w.dialogs.seen.first();
         QCOMPARE(shown.DialogTitle, QStringLiteral("Open..."));
         QCOMPARE(shown.InitDir, m_program + "/Music");
-        QCOMPARE(shown.Filter, QStringLiteral("All(*.wav;*.mp3;*.mid)|*.wav;*.mp3;*.mid|*.wav|*.wav|*.mp3|*.mp3|*.midi|*.mid"));
+        QCOMPARE(shown.Filter,
+                 QStringLiteral("All(*.wav;*.mp3;*.mid)|*.wav;*.mp3;*.mid|*.wav|*.wav|*.mp3|*.mp3|*.midi|*.mid"));
         QCOMPARE(shown.Flags, 8194);
         QVERIFY(shown.CancelError);
         QCOMPARE(shown.FileName, QString());
-        QVERIFY(!w.window->timer(5)->isActive());          // the reading walk stopped
+        QVERIFY(!w.window->timer(5)->isActive()); // the reading walk stopped
         QVERIFY(w.speech.calls.contains("StopSpeaking"));
         QCOMPARE(w.window->fields().Text1, QStringLiteral("0"));
-        QVERIFY(w.option(3)->isChecked());                 // once
+        QVERIFY(w.option(3)->isChecked()); // once
         QVERIFY(w.option(1)->isEnabled() && w.option(2)->isEnabled() && w.option(3)->isEnabled());
         QCOMPARE(w.entries(), QStringList{m_wav});
         QCOMPARE(w.selected(), 0);
@@ -188,8 +189,8 @@ private slots:
     void play_modes_at_the_end_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("mode");       // 1 sequence, 2 repeat, 3 once
-        QTest::addColumn<int>("entry");      // the entry played: 0 first of two, 1 last
+        QTest::addColumn<int>("mode"); // 1 sequence, 2 repeat, 3 once
+        QTest::addColumn<int>("entry"); // the entry played: 0 first of two, 1 last
         QTest::addColumn<int>("expectMode"); // device mode once the end was handled
         QTest::addColumn<int>("expectSelected");
         QTest::addColumn<QString>("expectFile"); // "self" or "second"
@@ -389,16 +390,16 @@ private slots:
     // the sequence stops when none is left that plays.
     void sequence_passes_over_unplayable_entries_data()
     {
-        QTest::addColumn<int>("start");          // the entry selected for Play
-        QTest::addColumn<QStringList>("names");  // "good", "second", "bad", "slow"
+        QTest::addColumn<int>("start"); // the entry selected for Play
+        QTest::addColumn<QStringList>("names"); // "good", "second", "bad", "slow"
         QTest::addColumn<int>("expectSelected");
         QTest::addColumn<QString>("expectPlaying"); // "" when nothing plays at the end
         QTest::addColumn<QStringList>("expectTold");
-        QTest::newRow("two bad in the middle") << 0 << QStringList{"good", "bad", "slow", "second"} << 3
-                                               << "second" << QStringList{"bad", "slow"};
+        QTest::newRow("two bad in the middle")
+            << 0 << QStringList{"good", "bad", "slow", "second"} << 3 << "second" << QStringList{"bad", "slow"};
         QTest::newRow("bad at the end") << 0 << QStringList{"good", "bad"} << 1 << "" << QStringList{"bad"};
-        QTest::newRow("Play on a bad entry") << 0 << QStringList{"bad", "second"} << 1 << "second"
-                                             << QStringList{"bad"};
+        QTest::newRow("Play on a bad entry")
+            << 0 << QStringList{"bad", "second"} << 1 << "second" << QStringList{"bad"};
         QTest::newRow("nothing plays") << 0 << QStringList{"bad", "slow"} << 1 << "" << QStringList{"bad", "slow"};
     }
 
@@ -430,8 +431,8 @@ private slots:
         if (expectPlaying.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(w.device().mode(), MediaDevice::ModeNotOpen, 5000);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(w.device().mode() == MediaDevice::ModePlaying
-                                         || w.device().mode() == MediaDevice::ModeStopped, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                w.device().mode() == MediaDevice::ModePlaying || w.device().mode() == MediaDevice::ModeStopped, 5000);
             QCOMPARE(w.device().fileName(), files[expectPlaying]);
         }
         const QString notice = readArea->toPlainText();

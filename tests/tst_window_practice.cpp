@@ -90,7 +90,8 @@ private slots:
         QFile csv(m_root.filePath("words.csv"));
         QVERIFY(csv.open(QIODevice::WriteOnly));
         csv.write("word,phonetic,definition,translation,pos,collins,oxford,tag,bnc,frq,exchange,detail,audio\n"
-                  "record,rI'kO:d,,\"n. \xE8\xAE\xB0\xE5\xBD\x95, \xE5\xB1\xA5\xE5\x8E\x86\\nvt. \xE5\xBD\x95\xE9\x9F\xB3\",,,,,0,0,,,\n"
+                  "record,rI'kO:d,,\"n. \xE8\xAE\xB0\xE5\xBD\x95, \xE5\xB1\xA5\xE5\x8E\x86\\nvt. "
+                  "\xE5\xBD\x95\xE9\x9F\xB3\",,,,,0,0,,,\n"
                   "cheer,tSI@,,\"v. \xE6\xAC\xA2\xE5\x91\xBC\",,,,,0,0,,,\n");
         csv.close();
         QVERIFY(buildDictionary(csv.fileName(), m_root.filePath("program/ecb.dat")) > 0);
@@ -270,8 +271,9 @@ private slots:
         const QString plain = render(0);
         const QString paused = render(1000);
         QVERIFY(!plain.isEmpty() && !paused.isEmpty());
-        QCOMPARE(QSettings(QStringLiteral("Lindora"), QStringLiteral("Lindora")).value(LineAudioBinder::PauseKey).toInt(),
-                 1000);
+        QCOMPARE(
+            QSettings(QStringLiteral("Lindora"), QStringLiteral("Lindora")).value(LineAudioBinder::PauseKey).toInt(),
+            1000);
         const LessonCues::Cues before = LessonCues::read(plain);
         const LessonCues::Cues cues = LessonCues::read(paused);
         QCOMPARE(cues.sentences.size(), std::size_t(3));
@@ -297,7 +299,8 @@ private slots:
         const auto ms = [&](int i) { return cues.sentences[std::size_t(i)].start * 1000 / cues.sampleRate; };
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Right);
-        QVERIFY2(device.position() >= ms(1) && device.position() < ms(2), qPrintable(QString::number(device.position())));
+        QVERIFY2(device.position() >= ms(1) && device.position() < ms(2),
+                 qPrintable(QString::number(device.position())));
         auto *shadowing = window->findChild<ShadowingPanel *>();
         QCOMPARE(shadowing->aMs(), ms(1));
         QCOMPARE(shadowing->bMs(), ms(2));
@@ -305,11 +308,13 @@ private slots:
         QVERIFY(device.position() >= ms(2));
         // Just after a sentence's start, ← goes to the one before it.
         QTest::keyClick(list, Qt::Key_Left);
-        QVERIFY2(device.position() >= ms(1) && device.position() < ms(2), qPrintable(QString::number(device.position())));
+        QVERIFY2(device.position() >= ms(1) && device.position() < ms(2),
+                 qPrintable(QString::number(device.position())));
         // The shadowing window practises the lesson's own sentences.
         shadowing->findSentences();
         QCOMPARE(shadowing->sentences().size(), std::size_t(3));
-        QCOMPARE(shadowing->sentences()[2].text, QStringLiteral("Excuse me, could you tell me the way to the station?"));
+        QCOMPARE(shadowing->sentences()[2].text,
+                 QStringLiteral("Excuse me, could you tell me the way to the station?"));
 
         // Dictation of the sentence the learner is at, played from the file.
         window->findChild<QAbstractButton *>("CommandDictation")->click();
@@ -328,7 +333,9 @@ private slots:
         QTest::keyClick(answer, Qt::Key_Return);
         QCOMPARE(dictation->result().total, 9);
         QCOMPARE(dictation->result().right, 8);
-        QVERIFY(dictation->findChild<QTextBrowser *>("DictationResult")->toPlainText().contains(QStringLiteral("~directions")));
+        QVERIFY(dictation->findChild<QTextBrowser *>("DictationResult")
+                    ->toPlainText()
+                    .contains(QStringLiteral("~directions")));
         // "下一句" is the lesson's next sentence, played again from the file.
         played.stop();
         dictation->findChild<QPushButton *>("DictationNext")->click();

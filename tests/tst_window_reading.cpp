@@ -160,9 +160,9 @@ private slots:
         QTest::keyClicks(edit, QStringLiteral("a b"));
         QCOMPARE(edit->toPlainText(), QStringLiteral("a b"));
         QVERIFY(!window.timer(6)->isActive());
-        QCOMPARE(speech.calls, QStringList({"StopSpeaking", "SetSpeed(220)", "Speak(a)", "StopSpeaking",
-                                            "SetSpeed(220)", "Speak(Spaces)", "StopSpeaking", "SetSpeed(220)",
-                                            "Speak(b)"}));
+        QCOMPARE(speech.calls,
+                 QStringList({"StopSpeaking", "SetSpeed(220)", "Speak(a)", "StopSpeaking", "SetSpeed(220)",
+                              "Speak(Spaces)", "StopSpeaking", "SetSpeed(220)", "Speak(b)"}));
 
         // A Chinese character from an input method stops a reading and says nothing.
         window.timer(5)->start();

@@ -248,7 +248,8 @@ private slots:
         w.press("MMControl1Stop");
         const QVector<qint16> second = waveSamples(templatePath(w));
         QVERIFY(offsetInSignal(second) >= 0);
-        QVERIFY2(second.size() < first.size(), qPrintable(QStringLiteral("%1 %2").arg(second.size()).arg(first.size())));
+        QVERIFY2(second.size() < first.size(),
+                 qPrintable(QStringLiteral("%1 %2").arg(second.size()).arg(first.size())));
     }
 
     void failed_copy_is_reported_data()
@@ -425,7 +426,8 @@ private slots:
         const qint64 paused = w.device().position();
         w.press("MMControl1Record");
         QCOMPARE(w.device().mode(), MediaDevice::ModeRecording);
-        QVERIFY2(w.device().position() >= paused, qPrintable(QStringLiteral("%1 %2").arg(w.device().position()).arg(paused)));
+        QVERIFY2(w.device().position() >= paused,
+                 qPrintable(QStringLiteral("%1 %2").arg(w.device().position()).arg(paused)));
         QTRY_VERIFY_WITH_TIMEOUT(w.device().position() >= paused + 300, 10000);
         QVERIFY(w.dialogs.kinds.isEmpty());
         w.dialogs.answers << m_music + "/resumed.wav";
@@ -564,9 +566,9 @@ private slots:
         QVERIFY(startProgram(second, temp, root + "/2/domo.wav"));
         QCOMPARE(readFile(root + "/2/domo.wav"), demoWaveBytes());
         QCOMPARE(readFile(root + "/1/domo.wav"), take);
-        QCOMPARE(int(QFileInfo(root).permissions() & 0x7777), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                   | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                                                                   | QFileDevice::WriteUser | QFileDevice::ExeUser));
+        QCOMPARE(int(QFileInfo(root).permissions() & 0x7777),
+                 int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                     | QFileDevice::WriteUser | QFileDevice::ExeUser));
         // Both are held by running copies.
         QVERIFY(locked(root + "/1"));
         QVERIFY(locked(root + "/2"));

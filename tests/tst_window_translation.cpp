@@ -91,8 +91,10 @@ private slots:
         QVERIFY(!edit->isEnabled());
         QCOMPARE(bar->maximum(), 27);
         QTRY_VERIFY(!window->timer(9)->isActive());
-        QCOMPARE(edit->toPlainText(), lesson + QStringLiteral("\n\n以下是译文：（）是可能的译文（或包含多个译意）\n"
-                                                              "它是a男孩.\n男孩是!狗"));
+        QCOMPARE(edit->toPlainText(),
+                 lesson
+                     + QStringLiteral("\n\n以下是译文：（）是可能的译文（或包含多个译意）\n"
+                                      "它是a男孩.\n男孩是!狗"));
         QCOMPARE(readArea(*window), TranslationRun::DoneText);
         QVERIFY(edit->isEnabled() && edit->isVisible());
         QCOMPARE(window->fields().Text7, QStringLiteral("0"));
@@ -120,7 +122,8 @@ private slots:
         ExpectMessageBoxes expecting;
         answerLongTextQuestion(QMessageBox::Cancel, &seen);
         click(*window, "Command8");
-        QCOMPARE(seen, QStringLiteral("提示|文章字数过多:15001 字节，只能显示译文（15000字节内时可同时显示原文与译文）"));
+        QCOMPARE(seen,
+                 QStringLiteral("提示|文章字数过多:15001 字节，只能显示译文（15000字节内时可同时显示原文与译文）"));
         QVERIFY(!window->timer(9)->isActive());
         QCOMPARE(edit->toPlainText(), lesson);
         QVERIFY(edit->isEnabled());
@@ -222,7 +225,8 @@ private slots:
         // the earlier header and output are copied as they are.
         click(*window, "Command8");
         QTRY_VERIFY_WITH_TIMEOUT(!window->timer(9)->isActive(), 30000);
-        QCOMPARE(edit->toPlainText(), partial + header + QStringLiteral("男孩天狗").repeated(100) + header + partialOutput);
+        QCOMPARE(edit->toPlainText(),
+                 partial + header + QStringLiteral("男孩天狗").repeated(100) + header + partialOutput);
         QCOMPARE(readArea(*window), TranslationRun::DoneText);
     }
 

@@ -37,8 +37,14 @@ int writeWords(const QString &path, const QString &prefix, int count)
         }
     });
     for (int n = 0; n < count; ++n)
-        book.record(WordHit{prefix + QString::number(n), {}, {}, QStringLiteral("释义"),
-                            QStringLiteral("Sentence %1.").arg(n), {}, n % 3 == 0, 0});
+        book.record(WordHit{prefix + QString::number(n),
+                            {},
+                            {},
+                            QStringLiteral("释义"),
+                            QStringLiteral("Sentence %1.").arg(n),
+                            {},
+                            n % 3 == 0,
+                            0});
     return book.waitForWrites() ? 0 : 1;
 }
 
@@ -246,8 +252,8 @@ private slots:
         QFETCH(QByteArray, zone);
         const QByteArray before = qgetenv("TZ");
         qputenv("TZ", zone);
-        const qint64 times[] = {0, 1000, 1710054000 - 1, 1710054000, 1710057600, 1730613600, 1730617199,
-                                1730617200, 1735689599, 4102444800, 951782400};
+        const qint64 times[] = {0,          1000,       1710054000 - 1, 1710054000, 1710057600, 1730613600,
+                                1730617199, 1730617200, 1735689599,     4102444800, 951782400};
         QList<WordEntry> entries;
         for (qint64 t : times) {
             entries << entry(QStringLiteral("w"), QString::number(t));
@@ -274,11 +280,22 @@ private slots:
         const QString path = freshPath();
         QVERIFY(book.open(path));
         // Oldest first: the export lists the newest first.
-        book.record({QStringLiteral("你好"), QStringLiteral("你好"), {}, QStringLiteral("hello 😀"),
-                     QStringLiteral("他说你好。"), {}, false, 1000});
-        book.record({QStringLiteral("say"), QStringLiteral("said"), {}, QStringLiteral("v. 说\t说"),
-                     QStringLiteral("\"Quotes\" said <b>bold</b> & more"), QStringLiteral("/lessons/My Lesson.txt"),
-                     false, 2000});
+        book.record({QStringLiteral("你好"),
+                     QStringLiteral("你好"),
+                     {},
+                     QStringLiteral("hello 😀"),
+                     QStringLiteral("他说你好。"),
+                     {},
+                     false,
+                     1000});
+        book.record({QStringLiteral("say"),
+                     QStringLiteral("said"),
+                     {},
+                     QStringLiteral("v. 说\t说"),
+                     QStringLiteral("\"Quotes\" said <b>bold</b> & more"),
+                     QStringLiteral("/lessons/My Lesson.txt"),
+                     false,
+                     2000});
         book.record({QStringLiteral("Record"), QStringLiteral("record"), QStringLiteral("rɪˈkɔːd"),
                      QStringLiteral("n. 记录, 履历\nvt. 录音"), QStringLiteral("The record was broken again."),
                      QStringLiteral("/lessons/lesson1.rtf"), true, 3000});
@@ -302,8 +319,14 @@ private slots:
     {
         WordBook book;
         QVERIFY(book.open(freshPath()));
-        const WordHit hover{QStringLiteral("record"), QStringLiteral("Record"), {}, QStringLiteral("n. 记录"),
-                            QStringLiteral("Record it."), {}, false, 100};
+        const WordHit hover{QStringLiteral("record"),
+                            QStringLiteral("Record"),
+                            {},
+                            QStringLiteral("n. 记录"),
+                            QStringLiteral("Record it."),
+                            {},
+                            false,
+                            100};
         WordHit mark = hover;
         mark.marked = true;
         mark.when = 200;
@@ -359,8 +382,8 @@ private slots:
         QVERIFY(book.open(path));
         QCOMPARE(book.access(), WordBook::Access::ReadWrite);
         QVERIFY(book.notice().contains(QStringLiteral("损坏")));
-        const QStringList aside = QDir(QFileInfo(path).absolutePath())
-                                      .entryList({QStringLiteral("wordbook.sqlite.broken-*")}, QDir::Files);
+        const QStringList aside =
+            QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("wordbook.sqlite.broken-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QFile kept(QFileInfo(path).absolutePath() + u'/' + aside.first());
         QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -430,7 +453,8 @@ private slots:
         QVERIFY(!book.exportCsv(target, WordBook::Filter::All, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!book.exportAnki(folder + QStringLiteral("/words.txt")));
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("words.csv")});
         QFile old(target);
         QVERIFY(old.open(QIODevice::ReadOnly));

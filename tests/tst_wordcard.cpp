@@ -223,8 +223,8 @@ private slots:
         // Only the card's own markup: each "<" opens one of its tags.
         const QString markup = QString(html).remove(firstLine.toHtmlEscaped()).remove(phonetic.toHtmlEscaped());
         for (qsizetype at = markup.indexOf(u'<'); at >= 0; at = markup.indexOf(u'<', at + 1)) {
-            static const QStringList tagsAllowed{"<table", "<tr>", "<td", "<br>", "<span", "</span>", "</td>",
-                                                 "</tr>", "</table>"};
+            static const QStringList tagsAllowed{"<table",  "<tr>",  "<td",   "<br>",    "<span",
+                                                 "</span>", "</td>", "</tr>", "</table>"};
             const QStringView rest = QStringView(markup).mid(at);
             QVERIFY2(std::any_of(tagsAllowed.begin(), tagsAllowed.end(),
                                  [&](const QString &t) { return rest.startsWith(t); }),

@@ -88,8 +88,7 @@ private slots:
         qputenv("TMPDIR", m_root.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_root.filePath("data").toLocal8Bit());
         QDir().mkpath(m_root.filePath("program"));
-        QCOMPARE(buildDictionary(LINDORA_TEST_DATA "/ecdict-mini.csv", m_root.filePath("program/ecb.dat")),
-                 qint64(5));
+        QCOMPARE(buildDictionary(LINDORA_TEST_DATA "/ecdict-mini.csv", m_root.filePath("program/ecb.dat")), qint64(5));
         QFile master(m_root.filePath("program/tarnel.dat"));
         QVERIFY(master.open(QIODevice::WriteOnly));
         master.write(CodePage936::encode(QStringLiteral("\"zoo\",\"动物园；公园\"\r\n\"etc.\",\"等等\"\r\n")));
@@ -177,13 +176,21 @@ private slots:
         QTest::addColumn<qint64>("position");
         QTest::addColumn<qint64>("length");
         QTest::addColumn<QString>("word");
-        struct Row { const char *name; int wordsPerLine; qint64 position; qint64 length; const char *word; };
-        for (const Row &r : {Row{"lines, 32767", 10, 32767, 40000, "boat"}, Row{"lines, 32768", 10, 32768, 40000, "zoo"},
-                             Row{"lines, 65535", 10, 65535, 72000, "harbour"}, Row{"lines, 65536", 10, 65536, 72000, "March"},
-                             Row{"lines, 70000", 10, 70000, 72000, "combined"},
-                             Row{"lines, near the end of 1 MB", 10, 1000000, 1048576, "trademarks"},
-                             Row{"one line, 32767", 0, 32767, 50000, "boat"}, Row{"one line, 49000", 0, 49000, 50000, "zoo"},
-                             Row{"one line, 70000", 0, 70000, 72000, "combined"}})
+        struct Row
+        {
+            const char *name;
+            int wordsPerLine;
+            qint64 position;
+            qint64 length;
+            const char *word;
+        };
+        for (const Row &r :
+             {Row{"lines, 32767", 10, 32767, 40000, "boat"}, Row{"lines, 32768", 10, 32768, 40000, "zoo"},
+              Row{"lines, 65535", 10, 65535, 72000, "harbour"}, Row{"lines, 65536", 10, 65536, 72000, "March"},
+              Row{"lines, 70000", 10, 70000, 72000, "combined"},
+              Row{"lines, near the end of 1 MB", 10, 1000000, 1048576, "trademarks"},
+              Row{"one line, 32767", 0, 32767, 50000, "boat"}, Row{"one line, 49000", 0, 49000, 50000, "zoo"},
+              Row{"one line, 70000", 0, 70000, 72000, "combined"}})
             QTest::newRow(r.name) << r.wordsPerLine << r.position << r.length << QString::fromLatin1(r.word);
     }
     void pointing_far_into_a_long_text()
@@ -226,17 +233,18 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         // Text: "The boat, March Zoo 你好 don't xyzzy zoo etc I"
         //        0123456789...
-        QTest::newRow("known to the dictionary") << 5 << "boat n. 船; vi. 乘船; vt. 以船运"
-                                                 << QStringList{"SetSpeaker(1)", "Speak(boat)"};
+        QTest::newRow("known to the dictionary")
+            << 5 << "boat n. 船; vi. 乘船; vt. 以船运" << QStringList{"SetSpeaker(1)", "Speak(boat)"};
         QTest::newRow("the comma") << 8 << "" << QStringList{};
-        QTest::newRow("capitalised headword as written") << 10 << "March n. 三月"
-                                                         << QStringList{"SetSpeaker(1)", "Speak(March)"};
-        QTest::newRow("capitalised, glossary in lower case") << 16 << "Zoo 动物园；"
-                                                             << QStringList{"SetSpeaker(1)", "Speak(Zoo)"};
+        QTest::newRow("capitalised headword as written")
+            << 10 << "March n. 三月" << QStringList{"SetSpeaker(1)", "Speak(March)"};
+        QTest::newRow("capitalised, glossary in lower case")
+            << 16 << "Zoo 动物园；" << QStringList{"SetSpeaker(1)", "Speak(Zoo)"};
         QTest::newRow("Chinese word changes nothing") << 21 << "edit area tip" << QStringList{};
         QTest::newRow("contraction known to neither")
             << 25 << "未能找到：don't 请用全文翻译（自动使用双字典）。" << QStringList{"SetSpeaker(1)", "Speak(don't)"};
-        QTest::newRow("abbreviation from the glossary") << 41 << "etc 等等" << QStringList{"SetSpeaker(1)", "Speak(etc)"};
+        QTest::newRow("abbreviation from the glossary")
+            << 41 << "etc 等等" << QStringList{"SetSpeaker(1)", "Speak(etc)"};
         QTest::newRow("one-letter word at the end") << 45 << "" << QStringList{};
     }
     void pointing()

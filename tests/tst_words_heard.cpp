@@ -42,12 +42,12 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("numbers and money")
             << QByteArray("The quick brown fox jumps over 13 lazy dogs, and Dr. Smith paid $45.50 for it.")
-            << QStringList{"The", "quick", "brown", "fox", "jumps", "over", "13", "lazy", "dogs", "and", "Dr",
-                           "Smith", "paid", "$45.50", "for", "it"};
+            << QStringList{"The",  "quick", "brown", "fox",   "jumps", "over",   "13",  "lazy",
+                           "dogs", "and",   "Dr",    "Smith", "paid",  "$45.50", "for", "it"};
         QTest::newRow("abbreviations and quotes")
             << QByteArray("At 3:45 p.m. the U.S.A. team said \"hello\" to O'Neil's well-known co-op.")
-            << QStringList{"At", "3:45", "p.m", "the", "U.S.A", "team", "said", "hello", "to", "O'Neil's",
-                           "well-known", "co-op"};
+            << QStringList{"At",   "3:45",  "p.m", "the",      "U.S.A",      "team",
+                           "said", "hello", "to",  "O'Neil's", "well-known", "co-op"};
         QTest::newRow("long number and letters")
             << QByteArray("Call 12345678901234567890 or xkcd (now), e.g. Jan. 5th.")
             << QStringList{"Call", "12345678901234567890", "or", "xkcd", "now", "e.g", "Jan", "5th"};
@@ -108,7 +108,11 @@ private slots:
         // The first sentence starts the stream: its planned samples are the device's.
         const std::vector<FliteSpeech::WordMark> planned =
             FliteSpeech::plannedWords(FliteSpeech::sentencePieces(ascii).first().second, 1, 1.0f);
-        struct Heard { qint64 start, length; quint64 played; };
+        struct Heard
+        {
+            qint64 start, length;
+            quint64 played;
+        };
         QList<Heard> heard;
         {
             AudioOutput out(0ms);
@@ -127,8 +131,9 @@ private slots:
         QStringList words;
         for (const Heard &h : heard)
             words << text.mid(h.start, h.length);
-        QCOMPARE(words, (QStringList{"Two", "sentences", "here", "The", "quick", "brown", "fox", "jumps", "over",
-                                     "the", "lazy", "dog"}));
+        QCOMPARE(words,
+                 (QStringList{"Two", "sentences", "here", "The", "quick", "brown", "fox", "jumps", "over", "the",
+                              "lazy", "dog"}));
         // The first sentence's words: reported within one device buffer and
         // one tick of their first sample (16 kHz samples: 512 device frames
         // are 186, a 15 ms tick 240, plus the converter's piece and slack).

@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "lindora-dictconv: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%s: %lld entries in %.1f s\n", qPrintable(args[1] == QStringLiteral("ecdict") ? args[3] : args.last()), static_cast<long long>(count),
-                clock.elapsed() / 1000.0);
+    std::printf("%s: %lld entries in %.1f s\n", qPrintable(args[1] == QStringLiteral("ecdict") ? args[3] : args.last()),
+                static_cast<long long>(count), clock.elapsed() / 1000.0);
     return 0;
 }

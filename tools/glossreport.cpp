@@ -108,8 +108,7 @@ bool readFirsts(const QString &path, QList<std::pair<QString, QString>> *firsts)
     sqlite3 *db = nullptr;
     sqlite3_stmt *rows = nullptr;
     bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-              && sqlite3_prepare_v2(db, "SELECT word, meaning FROM entries ORDER BY word", -1, &rows, nullptr)
-                     == SQLITE_OK;
+        && sqlite3_prepare_v2(db, "SELECT word, meaning FROM entries ORDER BY word", -1, &rows, nullptr) == SQLITE_OK;
     while (ok && sqlite3_step(rows) == SQLITE_ROW) {
         const QString word = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rows, 0)));
         const QString meaning = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rows, 1)));
@@ -159,8 +158,7 @@ int firstsReport(const QString &dataFile, const QString &oldPath)
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         std::printf("%s\t%s\t\n", qPrintable(it.key()), qPrintable(it.value()));
     std::fprintf(stderr, "first sense changed: %lld; new headwords: %lld; headwords gone: %lld\n",
-                 static_cast<long long>(changed), static_cast<long long>(added),
-                 static_cast<long long>(before.size()));
+                 static_cast<long long>(changed), static_cast<long long>(added), static_cast<long long>(before.size()));
     return 0;
 }
 
@@ -185,17 +183,17 @@ int main(int argc, char *argv[])
     if (args.size() >= 3 && (firsts || !diffPath.isEmpty()))
         return firstsReport(args[1], diffPath);
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: lindora-glossreport ECB.DAT TARNEL.DAT TEXT... [--dump] [--sense KEY.json]\n"
-                             "       lindora-glossreport ECB.DAT TARNEL.DAT --firsts | --diff OLD.TSV\n");
+        std::fprintf(stderr,
+                     "usage: lindora-glossreport ECB.DAT TARNEL.DAT TEXT... [--dump] [--sense KEY.json]\n"
+                     "       lindora-glossreport ECB.DAT TARNEL.DAT --firsts | --diff OLD.TSV\n");
         return 2;
     }
     QHash<QString, QStringList> key;
     if (!keyPath.isEmpty()) {
         QFile keyFile(keyPath);
         QJsonParseError parsed;
-        const QJsonDocument document = keyFile.open(QIODevice::ReadOnly)
-                                           ? QJsonDocument::fromJson(keyFile.readAll(), &parsed)
-                                           : QJsonDocument();
+        const QJsonDocument document =
+            keyFile.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(keyFile.readAll(), &parsed) : QJsonDocument();
         if (!document.isObject()) {
             std::fprintf(stderr, "lindora-glossreport: cannot read the key %s\n", qPrintable(keyPath));
             return 1;

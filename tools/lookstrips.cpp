@@ -44,11 +44,8 @@ void drawCell(QImage &img, int left, const ButtonLookColours &look, Face face)
     Rgb outline = rgb(look.outline);
     std::optional<Rgb> inner;
     switch (face) {
-    case Face::Normal:
-        break;
-    case Face::Pressed:
-        std::swap(top, bottom);
-        break;
+    case Face::Normal: break;
+    case Face::Pressed: std::swap(top, bottom); break;
     case Face::Disabled:
         // A flat face, lighter than the look's middle colour, and a lighter outline.
         top = bottom = mix(mix(top, bottom, 0.5), White, 0.5);

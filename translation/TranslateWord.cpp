@@ -17,10 +17,9 @@ bool keptByFilter(char16_t c)
     // clang-format off
     case u'\n': case u'\r': case u'!': case u'"': case u'(': case u')': case u'+':
     case u'-': case u'/': case u':': case u'?': case u'_':
-    // clang-format on
+        // clang-format on
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -35,7 +34,6 @@ QString asciiLowerWord(const QString &word)
         c = QChar(asciiLower(c.unicode()));
     return lower;
 }
-
 
 // Looks the text up in the dictionary; its gloss when found.
 template <typename Text>

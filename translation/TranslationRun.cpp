@@ -21,10 +21,9 @@ bool endsPiece(char16_t c)
     case 8: case 10: case 11: case 12: case u' ': case u'!': case u'"': case u'(': case u')': case u'+':
     case u',': case u'-': case u'.': case u'/': case u':': case u'<': case u'>': case u'?': case u'[':
     case u']': case u'_':
-    // clang-format on
+        // clang-format on
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -35,10 +34,9 @@ bool isPendingMark(char16_t c)
     // clang-format off
     case u'"': case u'(': case u')': case u'+': case u',': case u'-': case u'.': case u'/': case u':':
     case u'<': case u'>': case u'?': case u'[': case u']': case u'_':
-    // clang-format on
+        // clang-format on
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 } // namespace
@@ -61,7 +59,7 @@ TranslationRun::TranslationRun(StateFields &fields, TextArea &editArea, TextArea
 QString TranslationRun::longTextMessage(qint64 sourceLength)
 {
     return QStringLiteral("文章字数过多:") + QString::number(sourceLength)
-           + QStringLiteral(" 字节，只能显示译文（15000字节内时可同时显示原文与译文）");
+        + QStringLiteral(" 字节，只能显示译文（15000字节内时可同时显示原文与译文）");
 }
 
 void TranslationRun::Start()

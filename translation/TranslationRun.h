@@ -76,8 +76,7 @@ public:
 
     static QString longTextMessage(qint64 sourceLength);
     static inline const QString LongTextTitle = QStringLiteral("提示");
-    static inline const QString Header =
-        QStringLiteral("\r\n\r\n以下是译文：（）是可能的译文（或包含多个译意）\r\n");
+    static inline const QString Header = QStringLiteral("\r\n\r\n以下是译文：（）是可能的译文（或包含多个译意）\r\n");
     static inline const QString DoneText = QStringLiteral("翻译完成！请编辑后保存。");
 
 private:

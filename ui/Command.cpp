@@ -35,7 +35,7 @@ int mouseButton(Qt::MouseButton button)
 int mouseButtons(Qt::MouseButtons buttons)
 {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
-           | (buttons & Qt::MiddleButton ? 4 : 0);
+        | (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
 int shiftOf(Qt::KeyboardModifiers m)
@@ -310,8 +310,7 @@ void Command::changeEvent(QEvent *e)
         emit PropertyChanged(QStringLiteral("Font"));
         PlaceCaption();
         break;
-    default:
-        break;
+    default: break;
     }
     QWidget::changeEvent(e);
 }

@@ -117,7 +117,7 @@ private:
     QLabel *m_lbl;
     QLabel *m_imgButton;
     QTimer *m_Timer1;
-    QImage m_pc;   // the strip of the current look
+    QImage m_pc; // the strip of the current look
     QImage m_face; // the face as last painted, in device pixels
     int m_buttonLook = 0;
     int m_iconAlign = 0;

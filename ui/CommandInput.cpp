@@ -167,7 +167,7 @@ int virtualKeyCode(int qtKey)
     case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 0xDD;
     case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 0xDE;
     default: return qtKey & 0xFF;
-    // clang-format on
+        // clang-format on
     }
 }
 

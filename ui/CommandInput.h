@@ -52,12 +52,15 @@ public:
 class CommandInput
 {
 public:
-    explicit CommandInput(CommandHost &host) : m_host(host) {}
+    explicit CommandInput(CommandHost &host)
+        : m_host(host)
+    {
+    }
 
     bool Enabled = true;
-    int FaceState = 0;   // face last painted: 0 normal, 1 pressed, 2 disabled, 3 hover, 4 focused
+    int FaceState = 0; // face last painted: 0 normal, 1 pressed, 2 disabled, 3 hover, 4 focused
     int MouseIsDown = 0; // a press by mouse or keyboard is in progress
-    int HasFocus = 0;    // the button holds the input focus
+    int HasFocus = 0; // the button holds the input focus
 
     // DrawFace adds the focus frame to the pressed face while a press is in
     // progress, and to the hover and focused faces while the button has the focus.

@@ -52,8 +52,8 @@ void paintFace(QImage &face, const QImage &strip, int state, int border)
     if (face.isNull() || strip.isNull())
         return;
     const QImage source = strip.format() == QImage::Format_RGB32 || strip.format() == QImage::Format_ARGB32
-                              ? strip
-                              : strip.convertToFormat(QImage::Format_RGB32);
+        ? strip
+        : strip.convertToFormat(QImage::Format_RGB32);
     const int cellLeft = state * CellWidth;
     for (const SlicePiece &piece : faceSlices(face.size(), border))
         copyStretched(face, piece.target, source, piece.source.translated(cellLeft, 0));

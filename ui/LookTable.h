@@ -10,13 +10,13 @@
 struct ButtonLookColours
 {
     quint32 outline;
-    quint32 faceTop;     // the face gradient runs from faceTop to faceBottom
+    quint32 faceTop; // the face gradient runs from faceTop to faceBottom
     quint32 faceBottom;
     quint32 hoverAccent; // 1-pixel inner border of the hover cell
     quint32 hoverOutline; // outline of the hover cell
     quint32 focusAccent; // 1-pixel inner border of the focused cell
     quint32 focusOutline; // outline of the focused cell
-    bool frosted;         // a frosted, ragged outline
+    bool frosted; // a frosted, ragged outline
 };
 
 inline constexpr int ButtonLookCount = 26;

@@ -8,9 +8,9 @@ std::array<SlicePiece, 9> faceSlices(QSize face, int border)
     const int h = face.height();
     const int b = border;
     const int c = CellBorder;
-    const int right = CellWidth - c;   // 15
+    const int right = CellWidth - c; // 15
     const int bottom = CellHeight - c; // 18
-    const int edgeW = CellWidth - 2 * c;  // 12
+    const int edgeW = CellWidth - 2 * c; // 12
     const int edgeH = CellHeight - 2 * c; // 15
     auto target = [](int x, int y, int tw, int th) { return tw > 0 && th > 0 ? QRect(x, y, tw, th) : QRect(); };
     return {{

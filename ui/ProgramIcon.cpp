@@ -29,8 +29,10 @@ QByteArray programIconSvg()
     return QByteArrayLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
-        "  <path fill=\"#006040\" d=\"M16 4H48A12 12 0 0 1 60 16V36A12 12 0 0 1 48 48H30L12 60L16 48A12 12 0 0 1 4 36V16A12 12 0 0 1 16 4Z\"/>\n"
-        "  <text x=\"32\" y=\"38\" fill=\"#ffffff\" font-family=\"Liberation Sans, Arial, sans-serif\" font-weight=\"bold\""
+        "  <path fill=\"#006040\" d=\"M16 4H48A12 12 0 0 1 60 16V36A12 12 0 0 1 48 48H30L12 60L16 48A12 12 0 0 1 4 "
+        "36V16A12 12 0 0 1 16 4Z\"/>\n"
+        "  <text x=\"32\" y=\"38\" fill=\"#ffffff\" font-family=\"Liberation Sans, Arial, sans-serif\" "
+        "font-weight=\"bold\""
         " font-size=\"34\" text-anchor=\"middle\">L</text>\n"
         "</svg>\n");
 }

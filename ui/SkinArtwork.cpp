@@ -24,13 +24,13 @@ constexpr double Pi = 3.14159265358979323846;
 // Where the loop is at one frame. t runs from 0 (frame 1) to 95 (frame 96).
 struct Pose
 {
-    double breath = 0;     // -1 breathed out .. 1 breathed in
+    double breath = 0; // -1 breathed out .. 1 breathed in
     double headTiltDeg = 0;
     bool eyesClosed = false;
     bool lookingUp = false; // at the learner instead of the book
-    int spread = 0;         // which two pages lie open
-    double pageTurn = 0;    // 0: no page moving; between 0 and 1: how far over
-    double armDeg = -1;     // the waving arm, degrees from straight up; -1: on the book
+    int spread = 0; // which two pages lie open
+    double pageTurn = 0; // 0: no page moving; between 0 and 1: how far over
+    double armDeg = -1; // the waving arm, degrees from straight up; -1: on the book
     bool saysHi = false;
 };
 

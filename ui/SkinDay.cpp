@@ -12,10 +12,10 @@ QString SkinDateLine(QDate day)
 
 QString SkinMotto(QDate day)
 {
-    static const std::array<QString, 7> mottos{
-        QStringLiteral("星期一 新一天"), QStringLiteral("星期二 加把劲"), QStringLiteral("星期三 要努力"),
-        QStringLiteral("星期四 不放弃"), QStringLiteral("星期五 勤用功"), QStringLiteral("星期六 多操练"),
-        QStringLiteral("星期日 听听歌")};
+    static const std::array<QString, 7> mottos{QStringLiteral("星期一 新一天"), QStringLiteral("星期二 加把劲"),
+                                               QStringLiteral("星期三 要努力"), QStringLiteral("星期四 不放弃"),
+                                               QStringLiteral("星期五 勤用功"), QStringLiteral("星期六 多操练"),
+                                               QStringLiteral("星期日 听听歌")};
     const int weekday = day.dayOfWeek(); // Monday is 1
     if (weekday < 1 || weekday > 7)
         return {};

@@ -18,7 +18,11 @@ QString findOnSearchPath(const QString &name)
 
 std::optional<ProgramStart> VolumeControlProgram(const FindExecutable &find)
 {
-    struct Candidate { const char *name; QStringList arguments; };
+    struct Candidate
+    {
+        const char *name;
+        QStringList arguments;
+    };
     const Candidate candidates[] = {
         {"pavucontrol", {}},
         {"gnome-control-center", {QStringLiteral("sound")}},
@@ -51,7 +55,8 @@ QUrl DownloadPageAddress()
     // Only a web page: a settings file cannot make the double click open a
     // local file or start a handler for some other scheme.
     const QString scheme = chosen.scheme().toLower();
-    if (chosen.isValid() && !chosen.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
+    if (chosen.isValid() && !chosen.host().isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
         return chosen;
     return DefaultDownloadPageAddress();
 }

@@ -136,8 +136,7 @@ void frmSkin::pic_prin()
     QList<QRect> runs;
     if (!outline.isNull() && outline.format() == QImage::Format_RGB32) {
         const PictureSurface view{outline.width(), outline.height(),
-                                  reinterpret_cast<const quint32 *>(outline.constBits()),
-                                  outline.bytesPerLine() / 4};
+                                  reinterpret_cast<const quint32 *>(outline.constBits()), outline.bytesPerLine() / 4};
         runs = RegionFromPicture(view);
     }
     if (runs.isEmpty())
@@ -204,17 +203,14 @@ bool frmSkin::surfaceMouse(QEvent *event)
         move(m_pressTopLeft + moved);
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        m_pressed = m_moving = false;
-        return true;
+    case QEvent::MouseButtonRelease: m_pressed = m_moving = false; return true;
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             close();
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -224,9 +220,9 @@ QRegion windowRegion(const QList<QRect> &runs)
     // that band by one.
     QList<QRect> bands;
     bands.reserve(runs.size());
-    qsizetype rowStart = 0;       // first run of the current row in runs
-    qsizetype bandStart = 0;      // first rect of the last band in bands
-    qsizetype bandCount = 0;      // rects in the last band
+    qsizetype rowStart = 0; // first run of the current row in runs
+    qsizetype bandStart = 0; // first rect of the last band in bands
+    qsizetype bandCount = 0; // rects in the last band
     while (rowStart < runs.size()) {
         const int y = runs[rowStart].top();
         qsizetype rowEnd = rowStart;

@@ -28,9 +28,9 @@ const char *const Equivalents[] = {
 };
 // clang-format on
 
-const char *const Units[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
-                             "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
-                             "seventeen", "eighteen", "nineteen"};
+const char *const Units[] = {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+                             "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                             "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
 const char *const Tens[] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 using Expansions = QList<QStringList>;
@@ -56,7 +56,8 @@ const QHash<QString, Expansions> &equivalents()
             if (n % 10 == 0)
                 add(QString::number(n), tens);
             else
-                add(QString::number(n), tens + u' ' + QString::fromLatin1(Units[n % 10]) + u'|' + tens
+                add(QString::number(n),
+                    tens + u' ' + QString::fromLatin1(Units[n % 10]) + u'|' + tens
                         + QString::fromLatin1(Units[n % 10]));
         }
         return t;
@@ -203,7 +204,6 @@ bool sameRun(const QList<Token> &toks, int end, const QStringList &run)
     return true;
 }
 
-
 } // namespace
 
 int DictationResult::percent() const
@@ -252,8 +252,8 @@ QStringList DictationCheck::pieces(const QString &line, int maxWords)
             || last == u'？';
     };
     QStringList out;
-    qsizetype first = 0;     // first token of the current piece
-    qsizetype lastEnd = -1;  // last token of the piece that ends a sentence
+    qsizetype first = 0; // first token of the current piece
+    qsizetype lastEnd = -1; // last token of the piece that ends a sentence
     for (qsizetype t = 0; t < toks.size(); ++t) {
         if (t - first == maxWords) {
             const qsizetype last = lastEnd >= first ? lastEnd : t - 1;

@@ -8,12 +8,12 @@
 struct DictationMark
 {
     enum class Kind {
-        Right,      // the same word
+        Right, // the same word
         Equivalent, // an accepted other form: "don't" for "do not", "3" for "three", "well known"
-        Misspelt,   // a near spelling, or the word spelt apart ("a pril") or run together
-        Wrong,      // another word
-        Missing,    // not typed
-        Extra,      // typed, not in the reference
+        Misspelt, // a near spelling, or the word spelt apart ("a pril") or run together
+        Wrong, // another word
+        Missing, // not typed
+        Extra, // typed, not in the reference
     };
     Kind kind = Kind::Right;
     // Where the words stand: character ranges of the reference and of the
@@ -30,10 +30,10 @@ struct DictationMark
 struct DictationResult
 {
     QList<DictationMark> marks; // in the order of the reference, extras where they were typed
-    int right = 0;              // reference words right or given in an accepted form
-    int total = 0;              // reference words checked
-    int extra = 0;              // typed words that are not in the reference
-    int unchecked = 0;          // reference words past the limit of one check
+    int right = 0; // reference words right or given in an accepted form
+    int total = 0; // reference words checked
+    int extra = 0; // typed words that are not in the reference
+    int unchecked = 0; // reference words past the limit of one check
     // 0 to 100: the right words against all words checked and typed extra.
     int percent() const;
 };

@@ -14,7 +14,10 @@ class TextArea;
 class DictationSession : public DictationSource
 {
 public:
-    explicit DictationSession(const TextArea &area) : m_area(area) {}
+    explicit DictationSession(const TextArea &area)
+        : m_area(area)
+    {
+    }
 
     // Starts at the line that holds position. False when no line from there
     // on has anything to dictate.

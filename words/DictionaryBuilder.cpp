@@ -25,7 +25,10 @@ namespace {
 class CsvReader
 {
 public:
-    explicit CsvReader(const QByteArray &data) : m_data(data) {}
+    explicit CsvReader(const QByteArray &data)
+        : m_data(data)
+    {
+    }
 
     bool next(QList<QByteArray> &fields)
     {
@@ -196,7 +199,8 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
         || sqlite3_prepare_v2(out.db,
                               "INSERT INTO entries(word, lower, meaning, phonetic, tags, bnc, frq, exchange, "
                               "collins, oxford, phonetic_raw) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-                              -1, &insert, nullptr) != SQLITE_OK)
+                              -1, &insert, nullptr)
+            != SQLITE_OK)
         return fail(QString::fromUtf8(sqlite3_errmsg(out.db)));
 
     qint64 count = 0;
@@ -303,8 +307,9 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
         const QByteArray wanted = asciiLower(base.toUtf8());
         if (!inOrder)
             return byLower.value(wanted, -1);
-        auto it = std::lower_bound(rowStarts.begin(), rowStarts.end(), wanted,
-                                   [&](qsizetype start, const QByteArray &key) { return asciiLower(wordAt(start)) < key; });
+        auto it =
+            std::lower_bound(rowStarts.begin(), rowStarts.end(), wanted,
+                             [&](qsizetype start, const QByteArray &key) { return asciiLower(wordAt(start)) < key; });
         qsizetype found = -1;
         for (; it != rowStarts.end(); ++it) {
             const QByteArray word = wordAt(*it);
@@ -374,9 +379,8 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
             own.general = composeFormLines(facts, own.general, base.facts, base.general);
             meaning = composeMeaning(own, {}, {});
         } else {
-            const QStringList general = base.facts.word.isEmpty()
-                                            ? base.general
-                                            : composeFormLines(facts, {}, base.facts, base.general);
+            const QStringList general =
+                base.facts.word.isEmpty() ? base.general : composeFormLines(facts, {}, base.facts, base.general);
             const QString note = general.isEmpty() ? QString() : formNote(form.base, exchangeValue(form.row[10], '1'));
             meaning = composeMeaning(own, general, note);
         }
@@ -392,9 +396,10 @@ qint64 buildDictionary(const QString &csvPath, const QString &outPath, QString *
     QString levelsError;
     if (!writeLevelTable(out.db, &levelsError))
         return fail(levelsError);
-    if (!out.exec(meta.constData()) || !out.exec("CREATE INDEX entries_word ON entries(word);"
-                                                 "CREATE INDEX entries_lower ON entries(lower);"
-                                                 "COMMIT; ANALYZE;"))
+    if (!out.exec(meta.constData())
+        || !out.exec("CREATE INDEX entries_word ON entries(word);"
+                     "CREATE INDEX entries_lower ON entries(lower);"
+                     "COMMIT; ANALYZE;"))
         return fail(QString::fromUtf8(sqlite3_errmsg(out.db)));
     sqlite3_close(out.db);
     out.db = nullptr;

@@ -87,9 +87,11 @@ void EcBridge::setDataFile(const QString &path)
     // record, and is read by its row number only when the card is asked for.
     if (!current
         || sqlite3_prepare_v3(db, "SELECT word, meaning, rowid FROM entries WHERE lower = ?1", -1,
-                              SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr) != SQLITE_OK
+                              SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr)
+            != SQLITE_OK
         || sqlite3_prepare_v3(db, "SELECT phonetic, tags, collins, oxford FROM entries WHERE rowid = ?1", -1,
-                              SQLITE_PREPARE_PERSISTENT, &m_cardProbe, nullptr) != SQLITE_OK) {
+                              SQLITE_PREPARE_PERSISTENT, &m_cardProbe, nullptr)
+            != SQLITE_OK) {
         qCWarning(lcWords) << "dictionary" << path << "not used:"
                            << (current ? sqlite3_errmsg(db) : "another layout, or not the program's dictionary");
         sqlite3_finalize(m_probe);

@@ -238,8 +238,8 @@ const Glossary::LetterIndex *Glossary::letterIndex(QChar upper)
         return nullptr;
     }
     const qint64 modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    if (index.loaded && index.size == status.st_size && index.modifiedNs == modifiedNs
-        && index.device == status.st_dev && index.inode == status.st_ino)
+    if (index.loaded && index.size == status.st_size && index.modifiedNs == modifiedNs && index.device == status.st_dev
+        && index.inode == status.st_ino)
         return &index;
 
     index.loaded = false;
@@ -252,8 +252,7 @@ const Glossary::LetterIndex *Glossary::letterIndex(QChar upper)
     SequentialReader reader(data);
     GlossaryRecord record;
     for (qsizetype order = 0; reader.nextRecord(record); ++order) {
-        const bool ascii =
-            std::all_of(record.key.begin(), record.key.end(), [](char c) { return uchar(c) < 0x80; });
+        const bool ascii = std::all_of(record.key.begin(), record.key.end(), [](char c) { return uchar(c) < 0x80; });
         const QString key = (ascii ? QString::fromLatin1(record.key) : CodePage936::decode(record.key)).toLower();
         QList<LetterIndex::Entry> &entries = index.entries[key];
         const qsizetype keyBytes = record.key.size();
@@ -279,8 +278,8 @@ QString Glossary::firstSense(const QString &meaning)
 {
     for (qsizetype i = 1; i < meaning.size(); ++i) {
         const char16_t c = meaning[i].unicode();
-        const bool stop = c == u';' || c == u',' || c == u'，' || c == u'；'
-                          || (c == u' ' && meaning[i - 1].unicode() > 127);
+        const bool stop =
+            c == u';' || c == u',' || c == u'，' || c == u'；' || (c == u' ' && meaning[i - 1].unicode() > 127);
         if (stop)
             return meaning.left(i + 1);
     }

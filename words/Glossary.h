@@ -24,7 +24,10 @@ struct GlossaryRecord
 class SequentialReader
 {
 public:
-    explicit SequentialReader(const QByteArray &data) : m_data(data) {}
+    explicit SequentialReader(const QByteArray &data)
+        : m_data(data)
+    {
+    }
     bool nextField(QByteArray &field);
     bool nextRecord(GlossaryRecord &record);
 
@@ -45,20 +48,20 @@ class SplitProgress
 {
 public:
     virtual ~SplitProgress() = default;
-    virtual void showProgress() = 0;    // the progress window appears
+    virtual void showProgress() = 0; // the progress window appears
     virtual void advanceProgress() = 0; // one letter further
-    virtual void finishProgress() = 0;  // bar to its maximum, window closed
-    virtual void letEventsRun() = 0;    // pending window events may run here
+    virtual void finishProgress() = 0; // bar to its maximum, window closed
+    virtual void letEventsRun() = 0; // pending window events may run here
 };
 
 // A split that reports to nobody: for tools and measurements.
 class QuietSplitProgress : public SplitProgress
 {
 public:
-    void showProgress() override {}
-    void advanceProgress() override {}
-    void finishProgress() override {}
-    void letEventsRun() override {}
+    void showProgress() override { }
+    void advanceProgress() override { }
+    void finishProgress() override { }
+    void letEventsRun() override { }
 };
 
 // The program's own English-to-Chinese glossary: a master file "tarnel.dat"
@@ -78,7 +81,10 @@ public:
 class Glossary
 {
 public:
-    explicit Glossary(const QString &folder = QString()) : m_folder(folder) {}
+    explicit Glossary(const QString &folder = QString())
+        : m_folder(folder)
+    {
+    }
 
     void setFolder(const QString &folder)
     {
@@ -131,7 +137,7 @@ private:
     {
         struct Entry
         {
-            qsizetype order;    // of the record in the file
+            qsizetype order; // of the record in the file
             qsizetype keyBytes; // the key's length in the file
             QByteArray meaning; // as the file holds it
         };

@@ -21,8 +21,8 @@ namespace {
 struct Candidate
 {
     QString headword;
-    int glossIndex;   // which gloss of the entry named the key
-    int partIndex;    // which "; " part of that gloss
+    int glossIndex; // which gloss of the entry named the key
+    int partIndex; // which "; " part of that gloss
     int entryIndex;
 };
 

@@ -7,8 +7,8 @@ namespace {
 // Words that name a grammatical form in the source's notes.
 bool namesAForm(QStringView tail)
 {
-    static const char16_t *const forms[] = {u"式", u"分词", u"复数", u"单数", u"级", u"变形", u"变体",
-                                            u"所有格", u"人称", u"形式", u"时", u"宾格"};
+    static const char16_t *const forms[] = {u"式",   u"分词",   u"复数", u"单数", u"级", u"变形",
+                                            u"变体", u"所有格", u"人称", u"形式", u"时", u"宾格"};
     for (const char16_t *form : forms) {
         if (tail.contains(QStringView(form)))
             return true;
@@ -72,7 +72,6 @@ bool takeOutNotes(QString &line, QStringList *notes, QStringList *bases)
     line = line.trimmed();
     return found;
 }
-
 
 // A line that holds nothing but parts of speech ("n.") says nothing.
 bool onlyPartsOfSpeech(const QString &line)

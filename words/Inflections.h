@@ -18,10 +18,10 @@
 // The lines of one translation, sorted by kind.
 struct TranslationSenses
 {
-    QStringList general;  // "n. 船", "vi. 乘船": ordinary senses, in the source's order
-    QStringList fields;   // "[医] 花; 月经": senses of a subject field or usage, label first
-    QStringList notes;    // "go的过去式": notes on a base word, from note lines and trailing brackets
-    QString noteBase;     // the base word the first note names ("go"), empty when none
+    QStringList general; // "n. 船", "vi. 乘船": ordinary senses, in the source's order
+    QStringList fields; // "[医] 花; 月经": senses of a subject field or usage, label first
+    QStringList notes; // "go的过去式": notes on a base word, from note lines and trailing brackets
+    QString noteBase; // the base word the first note names ("go"), empty when none
 };
 
 // Sorts a translation field of the source ("n. 船\nvi. 乘船", with the line

@@ -22,7 +22,8 @@ bool isApostrophe(QChar c)
 } // namespace
 
 LevelHighlighter::LevelHighlighter(const LevelTable &table, QTextDocument *document)
-    : QSyntaxHighlighter(document), m_table(table)
+    : QSyntaxHighlighter(document)
+    , m_table(table)
 {
 }
 
@@ -31,8 +32,14 @@ QColor LevelHighlighter::colourOf(std::uint8_t level)
     // Dark enough on the edit area's green and the read area's yellow, and
     // warmer as the level rises.
     static const std::array<QColor, 9> colours = {
-        QColor(),          QColor(0x2e, 0x7d, 0x32), QColor(0x00, 0x69, 0x7c), QColor(0x15, 0x4f, 0xc0),
-        QColor(0x6a, 0x1b, 0x9a), QColor(0xad, 0x14, 0x57), QColor(0xc4, 0x3e, 0x00), QColor(0xb7, 0x1c, 0x1c),
+        QColor(),
+        QColor(0x2e, 0x7d, 0x32),
+        QColor(0x00, 0x69, 0x7c),
+        QColor(0x15, 0x4f, 0xc0),
+        QColor(0x6a, 0x1b, 0x9a),
+        QColor(0xad, 0x14, 0x57),
+        QColor(0xc4, 0x3e, 0x00),
+        QColor(0xb7, 0x1c, 0x1c),
         QColor(0x6d, 0x4c, 0x41),
     };
     return level < colours.size() ? colours[level] : QColor();

@@ -26,8 +26,8 @@ std::uint32_t hashOf(std::string_view s)
 
 // Endings a word adds to a word of the lists, longest first where one ends
 // another ("-ation" before "-ion").
-constexpr std::string_view suffixes[] = {"ation", "ness", "ment", "less", "able", "ity", "ism", "ist", "ion",
-                                         "ian", "ful", "ly", "er", "or", "al", "ic"};
+constexpr std::string_view suffixes[] = {"ation", "ness", "ment", "less", "able", "ity", "ism", "ist",
+                                         "ion",   "ian",  "ful",  "ly",   "er",   "or",  "al",  "ic"};
 
 } // namespace
 
@@ -156,10 +156,10 @@ bool LevelTable::load(const QString &dataFile)
     sqlite3_stmt *version = nullptr;
     sqlite3_stmt *rows = nullptr;
     bool ok = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
-              && sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format_version'", -1, &version,
-                                    nullptr) == SQLITE_OK
-              && sqlite3_step(version) == SQLITE_ROW && sqlite3_column_int(version, 0) == EcBridge::FormatVersion
-              && sqlite3_prepare_v2(db, "SELECT lower, level FROM levels", -1, &rows, nullptr) == SQLITE_OK;
+        && sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format_version'", -1, &version, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(version) == SQLITE_ROW && sqlite3_column_int(version, 0) == EcBridge::FormatVersion
+        && sqlite3_prepare_v2(db, "SELECT lower, level FROM levels", -1, &rows, nullptr) == SQLITE_OK;
     if (ok) {
         m_keys.reserve(300000);
         int step;

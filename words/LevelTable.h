@@ -44,7 +44,7 @@ private:
         std::uint8_t length = 0; // 0: empty slot
         std::uint8_t level = 0;
     };
-    int find(std::string_view lower) const;  // -1 when absent
+    int find(std::string_view lower) const; // -1 when absent
     int derived(std::string_view lower, int depth) const;
     void grow();
 

@@ -32,8 +32,8 @@ QString columnText(sqlite3_stmt *statement, int column)
 int examLevel(QStringView tags)
 {
     static const QHash<QString, int> levels = {
-        {QStringLiteral("zk"), 1},   {QStringLiteral("gk"), 2},    {QStringLiteral("cet4"), 3},
-        {QStringLiteral("cet6"), 4}, {QStringLiteral("ky"), 5},    {QStringLiteral("toefl"), 6},
+        {QStringLiteral("zk"), 1},    {QStringLiteral("gk"), 2},  {QStringLiteral("cet4"), 3},
+        {QStringLiteral("cet6"), 4},  {QStringLiteral("ky"), 5},  {QStringLiteral("toefl"), 6},
         {QStringLiteral("ielts"), 6}, {QStringLiteral("gre"), 7},
     };
     int lowest = 0;
@@ -52,8 +52,8 @@ bool writeLevelTable(sqlite3 *db, QString *error)
             *error = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     };
-    if (sqlite3_exec(db, "CREATE TABLE levels(lower TEXT PRIMARY KEY, level INTEGER NOT NULL) WITHOUT ROWID",
-                     nullptr, nullptr, nullptr)
+    if (sqlite3_exec(db, "CREATE TABLE levels(lower TEXT PRIMARY KEY, level INTEGER NOT NULL) WITHOUT ROWID", nullptr,
+                     nullptr, nullptr)
         != SQLITE_OK)
         return fail();
 

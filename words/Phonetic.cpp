@@ -29,14 +29,14 @@ QChar mapped(QChar c)
 {
     switch (c.unicode()) {
     case 0x04D9: return QChar(0x0259); // Cyrillic schwa ә
-    case 0x0454: return u'e';          // Cyrillic є, in єә for eə
-    case 0x03B5: return u'e';          // Greek ε, the same
-    case u':': return QChar(0x02D0);   // length
-    case u'g': return QChar(0x0261);   // script g
-    case u'^': return QChar(0x0261);   // a damaged ɡ
-    case u'\'': return QChar(0x02C8);  // primary stress
-    case u'c': return u'k';            // a slip for k
-    case u'y': return u'i';            // a slip for i
+    case 0x0454: return u'e'; // Cyrillic є, in єә for eə
+    case 0x03B5: return u'e'; // Greek ε, the same
+    case u':': return QChar(0x02D0); // length
+    case u'g': return QChar(0x0261); // script g
+    case u'^': return QChar(0x0261); // a damaged ɡ
+    case u'\'': return QChar(0x02C8); // primary stress
+    case u'c': return u'k'; // a slip for k
+    case u'y': return u'i'; // a slip for i
     default: return c;
     }
 }
@@ -76,8 +76,8 @@ QStringList variants(const QString &text)
             ++end;
         const QStringView rest = QStringView(text).mid(i + 1, end - i - 1);
         const bool partial = rest.startsWith(u'-') || rest.endsWith(u'-');
-        const bool pairOfSyllables = c == u'.' && !stressed && syllables(current) == 1 && syllables(rest) == 1
-                                     && end == n;
+        const bool pairOfSyllables =
+            c == u'.' && !stressed && syllables(current) == 1 && syllables(rest) == 1 && end == n;
         if (partial || pairOfSyllables)
             split();
         else

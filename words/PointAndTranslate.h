@@ -50,7 +50,10 @@ class PointAndTranslate
 {
 public:
     PointAndTranslate(SpeechControl *speech, EcBridge &dictionary, Glossary &glossary, PointingHost &host)
-        : m_speech(speech), m_dictionary(dictionary), m_glossary(glossary), m_host(host)
+        : m_speech(speech)
+        , m_dictionary(dictionary)
+        , m_glossary(glossary)
+        , m_host(host)
     {
     }
 

@@ -22,7 +22,6 @@ bool isSeparator(QChar c)
     return c == u';' || c == u',' || c == u'；';
 }
 
-
 // The senses of a line after its labels, split at ";", "," and "；" outside
 // brackets, with the separators between them (one fewer than the senses).
 struct SplitLine
@@ -76,7 +75,8 @@ bool onlyNamesForms(const QString &text)
 {
     if (text.size() > 24 || text.isEmpty())
         return false;
-    static const char16_t *const core[] = {u"复数", u"单数", u"过去", u"现在", u"比较级", u"最高级", u"第三人称", u"动名词"};
+    static const char16_t *const core[] = {u"复数",   u"单数",   u"过去",     u"现在",
+                                           u"比较级", u"最高级", u"第三人称", u"动名词"};
     bool named = false;
     for (const char16_t *form : core)
         named = named || text.contains(QStringView(form));
@@ -180,7 +180,7 @@ QList<unsigned> partsForLetters(const QString &formLetters)
         case u's': part = Noun; break;
         case u'r': case u't': part = Adjective | Adverb; break;
         default: break;
-        // clang-format on
+            // clang-format on
         }
         if (part && !parts.contains(part))
             parts << part;
@@ -201,10 +201,12 @@ bool inflectionOf(const QString &formText, const QString &baseText, const QStrin
             return true;
     }
     static const QHash<QString, QStringList> irregular = {
-        {QStringLiteral("be"), {QStringLiteral("am"), QStringLiteral("is"), QStringLiteral("are"), QStringLiteral("was"),
-                                QStringLiteral("were"), QStringLiteral("been"), QStringLiteral("being")}},
+        {QStringLiteral("be"),
+         {QStringLiteral("am"), QStringLiteral("is"), QStringLiteral("are"), QStringLiteral("was"),
+          QStringLiteral("were"), QStringLiteral("been"), QStringLiteral("being")}},
         {QStringLiteral("have"), {QStringLiteral("has"), QStringLiteral("had"), QStringLiteral("having")}},
-        {QStringLiteral("do"), {QStringLiteral("does"), QStringLiteral("did"), QStringLiteral("done"), QStringLiteral("doing")}},
+        {QStringLiteral("do"),
+         {QStringLiteral("does"), QStringLiteral("did"), QStringLiteral("done"), QStringLiteral("doing")}},
         {QStringLiteral("child"), {QStringLiteral("children")}},
         {QStringLiteral("person"), {QStringLiteral("people")}},
         {QStringLiteral("foot"), {QStringLiteral("feet")}},
@@ -216,8 +218,9 @@ bool inflectionOf(const QString &formText, const QString &baseText, const QStrin
         {QStringLiteral("good"), {QStringLiteral("better"), QStringLiteral("best")}},
         {QStringLiteral("well"), {QStringLiteral("better"), QStringLiteral("best")}},
         {QStringLiteral("bad"), {QStringLiteral("worse"), QStringLiteral("worst")}},
-        {QStringLiteral("far"), {QStringLiteral("farther"), QStringLiteral("further"), QStringLiteral("farthest"),
-                                 QStringLiteral("furthest")}},
+        {QStringLiteral("far"),
+         {QStringLiteral("farther"), QStringLiteral("further"), QStringLiteral("farthest"),
+          QStringLiteral("furthest")}},
     };
     if (irregular.value(b).contains(form))
         return true;
@@ -236,8 +239,7 @@ bool inflectionOf(const QString &formText, const QString &baseText, const QStrin
         switch (letter.unicode()) {
         case u's':
         case u'3':
-            if (any({b + u's', b + QStringLiteral("es")})
-                || (consonantY && form == stem + QStringLiteral("ies"))
+            if (any({b + u's', b + QStringLiteral("es")}) || (consonantY && form == stem + QStringLiteral("ies"))
                 || (last == u'f' && form == stem + QStringLiteral("ves"))
                 || (b.endsWith(QStringLiteral("fe")) && form == b.left(b.size() - 2) + QStringLiteral("ves")))
                 return true;
@@ -246,7 +248,7 @@ bool inflectionOf(const QString &formText, const QString &baseText, const QStrin
                 if (b.endsWith(QStringLiteral("man")) && form == b.left(b.size() - 3) + QStringLiteral("men"))
                     return true;
                 static const std::pair<const char16_t *, const char16_t *> foreign[] = {
-                    {u"us", u"i"},  {u"um", u"a"},   {u"on", u"a"},     {u"is", u"es"}, {u"a", u"ae"},
+                    {u"us", u"i"},  {u"um", u"a"},    {u"on", u"a"},    {u"is", u"es"},   {u"a", u"ae"},
                     {u"o", u"i"},   {u"ex", u"ices"}, {u"ix", u"ices"}, {u"ma", u"mata"}, {u"eau", u"eaux"},
                     {u"f", u"ves"}, {u"", u"im"},     {u"", u"en"}};
                 for (const auto &[from, to] : foreign) {
@@ -274,13 +276,11 @@ bool inflectionOf(const QString &formText, const QString &baseText, const QStrin
         case u'r':
         case u't': {
             const QString ending = letter == u'r' ? QStringLiteral("er") : QStringLiteral("est");
-            if (any({b + ending, doubled + ending, b + ending.mid(1)})
-                || (consonantY && form == stem + u'i' + ending))
+            if (any({b + ending, doubled + ending, b + ending.mid(1)}) || (consonantY && form == stem + u'i' + ending))
                 return true;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return false;
@@ -408,7 +408,7 @@ QStringList orderLemmaLines(const RowFacts &row, const QStringList &general)
         || lineParts(general.first()) != Noun)
         return general;
     const bool verbForms = !row.exchangeValue(u'p').isEmpty() || !row.exchangeValue(u'd').isEmpty()
-                           || !row.exchangeValue(u'i').isEmpty() || !row.exchangeValue(u'3').isEmpty();
+        || !row.exchangeValue(u'i').isEmpty() || !row.exchangeValue(u'3').isEmpty();
     if (!verbForms || !row.exchangeValue(u's').isEmpty())
         return general;
     qsizetype nounSenses = 0, verbSenses = 0;

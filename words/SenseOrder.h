@@ -19,12 +19,12 @@
 struct RowFacts
 {
     QString word;
-    QString exchange;  // "0:give/1:p" or "p:gave/d:given/..."
-    QString tags;      // "zk gk cet4 ..."
-    int collins = 0;   // stars, 0 to 5
-    int oxford = 0;    // 1 when among the Oxford 3000
-    int bnc = 0;       // rank, 0 when unranked
-    int frq = 0;       // rank, 0 when unranked
+    QString exchange; // "0:give/1:p" or "p:gave/d:given/..."
+    QString tags; // "zk gk cet4 ..."
+    int collins = 0; // stars, 0 to 5
+    int oxford = 0; // 1 when among the Oxford 3000
+    int bnc = 0; // rank, 0 when unranked
+    int frq = 0; // rank, 0 when unranked
 
     // The value of one item of exchange ("0" base word, "1" form letters, "p"
     // past tense, ...), empty when absent.

@@ -15,7 +15,7 @@ public:
     struct Sentence
     {
         qint64 start = 0; // first frame
-        qint64 end = 0;   // frame after the last
+        qint64 end = 0; // frame after the last
         QString text;
     };
 

@@ -45,10 +45,9 @@ const QHash<QByteArray, QString> &ipaOfPhone()
 bool isOnset(const QList<QByteArray> &consonants)
 {
     static const QSet<QByteArray> groups = {
-        "p l", "p r", "b l", "b r", "k l", "k r", "g l", "g r", "f l", "f r", "t r", "d r", "th r", "sh r",
-        "s p", "s t", "s k", "s m", "s n", "s l", "s w", "s f", "t w", "d w", "k w", "g w", "th w",
-        "p y", "b y", "k y", "g y", "f y", "v y", "m y", "hh y", "s p r", "s t r", "s k r", "s p l", "s k w",
-        "s p y", "s k y",
+        "p l", "p r", "b l", "b r", "k l", "k r", "g l",  "g r",   "f l",   "f r",   "t r",   "d r",   "th r",  "sh r",
+        "s p", "s t", "s k", "s m", "s n", "s l", "s w",  "s f",   "t w",   "d w",   "k w",   "g w",   "th w",  "p y",
+        "b y", "k y", "g y", "f y", "v y", "m y", "hh y", "s p r", "s t r", "s k r", "s p l", "s k w", "s p y", "s k y",
     };
     if (consonants.isEmpty())
         return true;

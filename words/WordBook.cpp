@@ -15,18 +15,17 @@
 #include <limits>
 
 namespace {
-const char *const Schema =
-    "CREATE TABLE IF NOT EXISTS entry("
-    " id INTEGER PRIMARY KEY,"
-    " headword TEXT NOT NULL,"
-    " seen_as TEXT NOT NULL,"
-    " phonetic TEXT NOT NULL DEFAULT '', meaning TEXT NOT NULL DEFAULT '',"
-    " sentence TEXT NOT NULL DEFAULT '', source TEXT NOT NULL DEFAULT '',"
-    " marked INTEGER NOT NULL DEFAULT 0,"
-    " lookups INTEGER NOT NULL DEFAULT 1,"
-    " added INTEGER NOT NULL, last_seen INTEGER NOT NULL,"
-    " UNIQUE(headword, sentence));"
-    "CREATE INDEX IF NOT EXISTS entry_added ON entry(added);";
+const char *const Schema = "CREATE TABLE IF NOT EXISTS entry("
+                           " id INTEGER PRIMARY KEY,"
+                           " headword TEXT NOT NULL,"
+                           " seen_as TEXT NOT NULL,"
+                           " phonetic TEXT NOT NULL DEFAULT '', meaning TEXT NOT NULL DEFAULT '',"
+                           " sentence TEXT NOT NULL DEFAULT '', source TEXT NOT NULL DEFAULT '',"
+                           " marked INTEGER NOT NULL DEFAULT 0,"
+                           " lookups INTEGER NOT NULL DEFAULT 1,"
+                           " added INTEGER NOT NULL, last_seen INTEGER NOT NULL,"
+                           " UNIQUE(headword, sentence));"
+                           "CREATE INDEX IF NOT EXISTS entry_added ON entry(added);";
 
 // One statement records a hover or a mark. A phonetic learnt later fills an
 // entry that had none.
@@ -259,8 +258,8 @@ bool WordBook::openFile(const QString &path, bool readOnly, QString *why)
     setPragmas(db);
     char *message = nullptr;
     if (version < SchemaVersion) {
-        const QByteArray create = QByteArray("BEGIN IMMEDIATE;") + Schema + "PRAGMA user_version = "
-            + QByteArray::number(SchemaVersion) + ";COMMIT;";
+        const QByteArray create = QByteArray("BEGIN IMMEDIATE;") + Schema
+            + "PRAGMA user_version = " + QByteArray::number(SchemaVersion) + ";COMMIT;";
         if (sqlite3_exec(db, create.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
             *why = QString::fromUtf8(message ? message : "cannot create the tables");
             sqlite3_free(message);
@@ -406,8 +405,7 @@ bool WordBook::writeOne(sqlite3 *db, const WordHit &hit)
     }
     bool ok = bindText(st, 1, hit.headword) && bindText(st, 2, hit.seenAs) && bindText(st, 3, hit.phonetic)
         && bindText(st, 4, hit.meaning) && bindText(st, 5, hit.sentence) && bindText(st, 6, hit.source)
-        && sqlite3_bind_int(st, 7, hit.marked ? 1 : 0) == SQLITE_OK
-        && sqlite3_bind_int64(st, 8, hit.when) == SQLITE_OK;
+        && sqlite3_bind_int(st, 7, hit.marked ? 1 : 0) == SQLITE_OK && sqlite3_bind_int64(st, 8, hit.when) == SQLITE_OK;
     ok = ok && sqlite3_step(st) == SQLITE_DONE;
     if (!ok)
         qCWarning(lcWords) << "word" << hit.headword << "not written to the word book:" << sqliteError(db);
@@ -424,11 +422,11 @@ QList<WordEntry> WordBook::entries(Filter filter) const
     const char *sql = filter == Filter::Marked ? "SELECT id, headword, seen_as, phonetic, meaning, sentence, source,"
                                                  " marked, lookups, added, last_seen FROM entry WHERE marked = 1"
                                                  " ORDER BY added DESC, id DESC"
-        : filter == Filter::Hovered ? "SELECT id, headword, seen_as, phonetic, meaning, sentence, source,"
-                                      " marked, lookups, added, last_seen FROM entry WHERE marked = 0"
-                                      " ORDER BY added DESC, id DESC"
-                                    : "SELECT id, headword, seen_as, phonetic, meaning, sentence, source,"
-                                      " marked, lookups, added, last_seen FROM entry ORDER BY added DESC, id DESC";
+        : filter == Filter::Hovered            ? "SELECT id, headword, seen_as, phonetic, meaning, sentence, source,"
+                                                 " marked, lookups, added, last_seen FROM entry WHERE marked = 0"
+                                                 " ORDER BY added DESC, id DESC"
+                                               : "SELECT id, headword, seen_as, phonetic, meaning, sentence, source,"
+                                                 " marked, lookups, added, last_seen FROM entry ORDER BY added DESC, id DESC";
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
         qCWarning(lcWords) << "word book cannot be listed:" << sqliteError(m_db);

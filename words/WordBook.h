@@ -16,14 +16,14 @@ class TextArea;
 // One word the learner heard or marked, as it goes into the word book.
 struct WordHit
 {
-    QString headword;   // dictionary form, lower case: the key together with the sentence
-    QString seenAs;     // as it stood in the text: "gave", "Apples"
+    QString headword; // dictionary form, lower case: the key together with the sentence
+    QString seenAs; // as it stood in the text: "gave", "Apples"
     QString phonetic;
     QString meaning;
-    QString sentence;   // the sentence it stood in (cut to SentenceLimit)
-    QString source;     // the lesson file, empty for text typed or pasted
+    QString sentence; // the sentence it stood in (cut to SentenceLimit)
+    QString source; // the lesson file, empty for text typed or pasted
     bool marked = false; // added on purpose, not only pointed at
-    qint64 when = 0;     // Unix seconds; 0 takes the current time
+    qint64 when = 0; // Unix seconds; 0 takes the current time
 };
 
 // One entry of the word book as the window lists it.

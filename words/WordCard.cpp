@@ -12,8 +12,8 @@ struct Exam
 
 // The exams in the order a learner meets them.
 constexpr Exam exams[] = {
-    {"zk", u"中考"},   {"gk", u"高考"},   {"cet4", u"四级"}, {"cet6", u"六级"},
-    {"ky", u"考研"},   {"toefl", u"托福"}, {"ielts", u"雅思"}, {"gre", u"GRE"},
+    {"zk", u"中考"}, {"gk", u"高考"},    {"cet4", u"四级"},  {"cet6", u"六级"},
+    {"ky", u"考研"}, {"toefl", u"托福"}, {"ielts", u"雅思"}, {"gre", u"GRE"},
 };
 
 const QString separator = QStringLiteral("  ");

@@ -8,11 +8,11 @@
 // of the exams that hold it. Shown under the meaning in the tooltip.
 struct WordCard
 {
-    QString phonetic;      // textbook IPA without slashes; empty when unknown
+    QString phonetic; // textbook IPA without slashes; empty when unknown
     bool usPhonetic = false; // the phonetic is a US pronunciation, not the dictionary's
-    QString tags;          // the exam lists, blank-separated: "zk gk cet4"
-    int collins = 0;       // Collins stars, 1 to 5; anything else shows none
-    bool oxford = false;   // in the Oxford 3000
+    QString tags; // the exam lists, blank-separated: "zk gk cet4"
+    int collins = 0; // Collins stars, 1 to 5; anything else shows none
+    bool oxford = false; // in the Oxford 3000
 
     // The exams of the tags in the learner's order (中考 高考 四级 六级 考研
     // 托福 雅思 GRE), each once; unknown tags are left out.

@@ -10,10 +10,9 @@ bool IsDelimiter(QChar c)
     case u':': case u',': case u'.': case u'?': case u'-': case u'+':
     case u'(': case u')': case u'[': case u']': case u'!': case u'/':
     case u'\\': case u'_': case u'@': case u'\r': case u'\n':
-    // clang-format on
+        // clang-format on
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
