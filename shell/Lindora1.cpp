@@ -14,6 +14,7 @@
 #include "shell/Lindora1Controls.h"
 #include "shell/LevelBinder.h"
 #include "shell/Main.h"
+#include "shell/StartPhases.h"
 #include "shell/ToolTipText.h"
 #include "shell/CaretBlink.h"
 #include "shell/MissingDataNotice.h"
@@ -59,6 +60,7 @@ Lindora1::Lindora1(Lindora11 &module, Lindora1Services services, QWidget *parent
     , m_editArea(m_c.RichTextBox1)
     , m_readArea(m_c.Text6)
 {
+    markStartPhase("controls built");
     setObjectName(QStringLiteral("Lindora1"));
     setWindowIcon(programIcon());
     setFont(designFont(SongTi, 15.75, true));
@@ -398,16 +400,20 @@ void Lindora1::load()
     m_services.folders.createWorkFolders();
     QCoreApplication::processEvents();
     m_recorder->load();
+    markStartPhase("recorder");
     m_c.Image3->show();
     m_skin->showAnimation();
+    markStartPhase("animation");
     // The glossary master is copied in on first use (and again when a newer
     // one is installed over an unchanged copy) and split into letter files.
     m_glossary.setFolder(m_fields.Text4);
     GlossaryMaster::update(m_glossary, m_services.folders.glossarySource());
+    markStartPhase("glossary master");
     {
         Form1Progress progress;
         m_glossary.SplitGlossary(progress);
     }
+    markStartPhase("glossary split");
     ReadUserName();
     if (speech) {
         speech->SetSpeed(m_c.HScroll1->value());
@@ -417,11 +423,15 @@ void Lindora1::load()
     // The greeting.
     if (speech)
         speech->Speak(QStringLiteral("Thanks for your Choosing Lindora"));
+    markStartPhase("greeting");
     // The player watch and the title rotation work from here on.
     m_recorder->startTicks();
+    markStartPhase("ticks");
     tellMissingData(m_dictionary, m_glossary, m_fields, m_services.audio, m_readArea,
                     m_services.folders.layout == ProgramFolders::Layout::Installed);
+    markStartPhase("missing data");
     m_wordBook->open(m_fields.Text4.isEmpty() ? std::nullopt : std::optional<QString>(m_fields.Text4));
+    markStartPhase("word book");
 }
 
 void Lindora1::ReadUserName()

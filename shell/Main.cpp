@@ -1,5 +1,7 @@
 #include "shell/Main.h"
 
+#include "shell/StartPhases.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -13,7 +15,10 @@ std::unique_ptr<Lindora1> Main(Lindora11 &module, Lindora1Services services)
 {
     module.reset();
     auto window = std::make_unique<Lindora1>(module, std::move(services));
+    markStartPhase("window built");
+    markFirstPaint(window.get());
     window->load();
+    markStartPhase("window loaded");
     // Restored, the window sits in the middle of the screen.
     if (const QScreen *screen = window->screen()) {
         QRect frame = window->frameGeometry();

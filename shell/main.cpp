@@ -1,6 +1,7 @@
 #include "audio/AudioOutput.h"
 #include "ui/Fonts.h"
 #include "shell/Main.h"
+#include "shell/StartPhases.h"
 #include "speech/FliteSpeech.h"
 
 #include <QApplication>
@@ -8,14 +9,18 @@
 
 int main(int argc, char *argv[])
 {
+    markStartPhase("main");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lindora"));
+    markStartPhase("application");
     installFontSubstitutions();
     // Meanings in the tooltips are Chinese: large enough to read at a glance.
     QToolTip::setFont(designFont(SongTi, 11));
+    markStartPhase("fonts");
 
     AudioOutput audio;
     FliteSpeech speech(&audio);
+    markStartPhase("sound and speech");
 
     Lindora11 module;
     Lindora1Services services;
@@ -25,6 +30,7 @@ int main(int argc, char *argv[])
 
     installTerminateHandler();
     std::unique_ptr<Lindora1> window = Main(module, std::move(services));
+    markStartPhase("window shown");
     // The program ends once the window is closed: the sound device is left
     // to the process exit rather than drained, so closing does not wait.
     if (terminateRequested()) {
