@@ -3,6 +3,7 @@
 #include "audio/AudioDecoder.h"
 #include "audio/AudioOutput.h"
 #include "audio/CaptureTap.h"
+#include "audio/SoundThread.h"
 #include "audio/TimeStretch.h"
 
 #include <QTimer>
@@ -346,6 +347,7 @@ void ExerciseTimeline::produce()
         }
     }
     m_output->end(m_stream);
+    ReleaseSoundThreadState(); // this thread opened the microphone
     m_abandoned = !complete;
     m_produced = true;
 }
