@@ -96,6 +96,7 @@ std::uint64_t AudioOutput::begin(int sampleRate, int channels)
     if (!m_convert->valid() || !openDevice(lock))
         return 0;
     m_streamOpen = true;
+    m_streamSounded = false;
     return ++m_stream;
 }
 
@@ -186,6 +187,12 @@ std::uint64_t AudioOutput::samplesPlayed() const
     return m_played;
 }
 
+std::uint64_t AudioOutput::gaps() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_gaps;
+}
+
 std::uint64_t AudioOutput::addSource(Source source)
 {
     if (!m_available || !source)
@@ -231,6 +238,11 @@ void AudioOutput::fillSpeech(std::int16_t *out, std::size_t frames)
         if (!m_streamOpen && m_queue.empty() && m_convert->available() < frames)
             m_convert->finish();
         got = m_convert->get(out, frames);
+        // Open speech that has begun to sound and has nothing for the whole
+        // block: its producer fell behind, and the block is heard as a gap.
+        if (got < frames && m_streamOpen && m_streamSounded)
+            ++m_gaps;
+        m_streamSounded = m_streamSounded || got > 0;
     }
     std::memset(out + got * DeviceChannels, 0, (frames - got) * DeviceChannels * sizeof(std::int16_t));
     if (got > 0) {
