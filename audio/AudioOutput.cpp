@@ -114,6 +114,7 @@ bool AudioOutput::resume(std::uint64_t stream, int sampleRate, int channels)
         m_convert->clear();
     }
     m_streamOpen = true;
+    m_streamSounded = false;
     return true;
 }
 
@@ -187,10 +188,10 @@ std::uint64_t AudioOutput::samplesPlayed() const
     return m_played;
 }
 
-std::uint64_t AudioOutput::gaps() const
+std::uint64_t AudioOutput::underruns() const
 {
     std::lock_guard lock(m_mutex);
-    return m_gaps;
+    return m_underruns;
 }
 
 std::uint64_t AudioOutput::addSource(Source source)
@@ -238,14 +239,12 @@ void AudioOutput::fillSpeech(std::int16_t *out, std::size_t frames)
         if (!m_streamOpen && m_queue.empty() && m_convert->available() < frames)
             m_convert->finish();
         got = m_convert->get(out, frames);
-        // Open speech that has begun to sound and has nothing for the whole
-        // block: its producer fell behind, and the block is heard as a gap.
-        if (got < frames && m_streamOpen && m_streamSounded)
-            ++m_gaps;
-        m_streamSounded = m_streamSounded || got > 0;
     }
     std::memset(out + got * DeviceChannels, 0, (frames - got) * DeviceChannels * sizeof(std::int16_t));
+    if (m_streamOpen && m_streamSounded && got < frames)
+        ++m_underruns;
     if (got > 0) {
+        m_streamSounded = true;
         // What was just handed over is heard during the next buffer period.
         m_soundingUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(m_bufferSeconds * 2));

@@ -76,10 +76,10 @@ public:
     // passes n.
     std::uint64_t samplesWritten() const;
     std::uint64_t samplesPlayed() const;
-    // Device blocks in which open speech that had begun to sound ran short of
-    // samples: its producer fell behind the device (a machine too busy to
-    // keep up), and the learner heard a gap.
-    std::uint64_t gaps() const;
+    // The times the device found a speech stream that had begun to sound,
+    // and was not yet ended, without a whole buffer ready: its producer fell
+    // behind, and a gap was heard.
+    std::uint64_t underruns() const;
 
     // The process ends right after this object is destroyed: the destructor
     // then silences the device and leaves it to the process exit to release,
@@ -120,8 +120,8 @@ private:
     std::unique_ptr<RateConverter> m_convert;
     std::uint64_t m_stream = 0;       // current stream number
     bool m_streamOpen = false;        // begun and not yet ended
-    bool m_streamSounded = false;     // the current stream has sounded
-    std::uint64_t m_gaps = 0;
+    bool m_streamSounded = false;     // the open stream has handed out samples
+    std::uint64_t m_underruns = 0;
     std::vector<std::int16_t> m_queue;
     std::size_t m_readPos = 0;
     Clock::time_point m_soundingUntil{};

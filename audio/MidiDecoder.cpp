@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -112,7 +113,7 @@ MidiDecoder::~MidiDecoder()
         delete_fluid_settings(m_settings);
 }
 
-bool MidiDecoder::startPlayer()
+bool MidiDecoder::startPlayer(int tick)
 {
     if (m_player) {
         fluid_player_stop(m_player);
@@ -121,8 +122,11 @@ bool MidiDecoder::startPlayer()
     }
     fluid_synth_system_reset(m_synth);
     m_player = new_fluid_player(m_synth);
+    // A player not yet playing takes a seek at once: its first block starts
+    // at that tick, with the programs and controllers of the ticks before it
+    // set and none of their notes sounding.
     if (!m_player || fluid_player_add_mem(m_player, m_data.constData(), std::size_t(m_data.size())) != FLUID_OK
-        || fluid_player_play(m_player) != FLUID_OK)
+        || (tick > 0 && fluid_player_seek(m_player, tick) != FLUID_OK) || fluid_player_play(m_player) != FLUID_OK)
         return false;
     fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, m_tempo);
     m_rendered = 0;
@@ -159,7 +163,15 @@ std::size_t MidiDecoder::read(std::int16_t *out, std::size_t frames)
 
 bool MidiDecoder::seek(std::int64_t frame)
 {
-    if (frame != 0)
+    if (frame < 0 || frame > m_frames)
         return false;
-    return startPlayer();
+    // The file's time to its tick, through the file's own tempo changes; the
+    // player starts again from there.
+    const std::optional<std::int64_t> tick = MidiFile::tickAtUs(m_data, frame * 1000000 / Rate);
+    if (!tick || *tick > std::numeric_limits<int>::max() || !startPlayer(int(*tick))) {
+        qCWarning(lcAudio) << "cannot move a MIDI file to frame" << frame;
+        return false;
+    }
+    m_rendered = double(frame);
+    return true;
 }

@@ -27,7 +27,8 @@ public:
     int channels() const override { return 2; }
     std::int64_t lengthFrames() const override { return m_frames; }
     std::size_t read(std::int16_t *out, std::size_t frames) override;
-    // Only the start can be sought: the player begins again from there.
+    // The player begins again at the tick of that time: notes struck
+    // before it stay silent, those from it on sound as written.
     bool seek(std::int64_t frame) override;
     // The player's own tempo: the notes come sooner or later, each at its
     // own pitch, with no processing of the sound. The file ends by the
@@ -36,7 +37,7 @@ public:
 
 private:
     MidiDecoder() = default;
-    bool startPlayer();
+    bool startPlayer(int tick = 0);
 
     QByteArray m_data;
     QString m_fontPath;

@@ -1,6 +1,7 @@
 #include "audio/MidiFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -94,7 +95,18 @@ std::optional<std::uint64_t> walkTrack(Reader r, std::multimap<std::uint64_t, st
 
 } // namespace
 
-std::optional<std::int64_t> MidiFile::durationUs(const QByteArray &data)
+namespace {
+
+// A file's timing: its division, its tempo changes and the ticks its events
+// fall on, all tracks together.
+struct Timing
+{
+    std::uint32_t division = 0;
+    std::multimap<std::uint64_t, std::uint32_t> tempos;
+    std::vector<std::uint64_t> eventTicks;
+};
+
+std::optional<Timing> readTiming(const QByteArray &data)
 {
     Reader r{reinterpret_cast<const std::uint8_t *>(data.constData()),
              reinterpret_cast<const std::uint8_t *>(data.constData()) + data.size()};
@@ -112,8 +124,9 @@ std::optional<std::int64_t> MidiFile::durationUs(const QByteArray &data)
     if (*format > 2 || *tracks == 0 || *division == 0)
         return std::nullopt;
 
-    std::multimap<std::uint64_t, std::uint32_t> tempos;
-    std::vector<std::uint64_t> eventTicks{0};
+    Timing t;
+    t.division = *division;
+    t.eventTicks.push_back(0);
     unsigned found = 0;
     while (found < *tracks && r.has(8)) {
         const bool isTrack = std::string_view(reinterpret_cast<const char *>(r.p), 4) == "MTrk";
@@ -122,7 +135,7 @@ std::optional<std::int64_t> MidiFile::durationUs(const QByteArray &data)
         if (!len || !r.has(*len))
             return std::nullopt;
         if (isTrack) {
-            if (!walkTrack(Reader{r.p, r.p + *len}, tempos, eventTicks))
+            if (!walkTrack(Reader{r.p, r.p + *len}, t.tempos, t.eventTicks))
                 return std::nullopt;
             ++found;
         }
@@ -132,40 +145,99 @@ std::optional<std::int64_t> MidiFile::durationUs(const QByteArray &data)
         return std::nullopt;
 
     // The tracks play together: their events in the order of time.
-    std::sort(eventTicks.begin(), eventTicks.end());
-    eventTicks.erase(std::unique(eventTicks.begin(), eventTicks.end()), eventTicks.end());
+    std::sort(t.eventTicks.begin(), t.eventTicks.end());
+    t.eventTicks.erase(std::unique(t.eventTicks.begin(), t.eventTicks.end()), t.eventTicks.end());
+    return t;
+}
 
-    // Times are reckoned in floating point, which cannot overflow; the song
-    // is measured event by event and given up on as soon as it is damaged.
-    double usPerTick = 0;
-    if (*division & 0x8000) {
-        // Time code division: frames per second times ticks per frame.
-        const int fps = -std::int8_t(*division >> 8);
-        const int perFrame = int(*division & 0xFF);
-        if (fps <= 0 || perFrame <= 0)
-            return std::nullopt;
-        usPerTick = 1e6 / (double(fps) * perFrame);
-        tempos.clear();
-    } else {
-        // Ticks per quarter note, with the tempo (microseconds per quarter
-        // note) changing along the way; 120 beats a minute until told otherwise.
-        usPerTick = 500000.0 / *division;
-    }
-    auto tempo = tempos.begin();
-    std::uint64_t at = 0; // the tick of the last event or tempo change reckoned
-    double atUs = 0;
-    double lastEventUs = 0;
-    for (const std::uint64_t tick : eventTicks) {
-        // Tempo changes up to this event, each from its own tick on.
-        for (; tempo != tempos.end() && tempo->first <= tick; ++tempo) {
-            atUs += double(tempo->first - at) * usPerTick;
-            at = tempo->first;
-            usPerTick = double(tempo->second) / *division;
+// Walks the ticks in order, the time of each reckoned through the tempo
+// changes before it. Times are reckoned in floating point, which cannot
+// overflow.
+class Clock
+{
+public:
+    explicit Clock(const Timing &t)
+        : m_timing(t)
+        , m_tempo(t.tempos.begin())
+    {
+        if (t.division & 0x8000) {
+            // Time code division: frames per second times ticks per frame.
+            const int fps = -static_cast<std::int8_t>(t.division >> 8);
+            const int perFrame = static_cast<int>(t.division & 0xFF);
+            m_valid = fps > 0 && perFrame > 0;
+            m_usPerTick = m_valid ? 1e6 / (double(fps) * perFrame) : 0;
+            m_tempo = t.tempos.end(); // no tempo changes count
+        } else {
+            // Ticks per quarter note, with the tempo (microseconds per quarter
+            // note) changing along the way; 120 beats a minute until told otherwise.
+            m_usPerTick = 500000.0 / t.division;
         }
-        const double us = atUs + double(tick - at) * usPerTick;
+    }
+    bool valid() const { return m_valid; }
+    // The time of a tick; ticks are asked for in rising order.
+    double usAt(std::uint64_t tick)
+    {
+        for (; m_tempo != m_timing.tempos.end() && m_tempo->first <= tick; ++m_tempo) {
+            m_atUs += double(m_tempo->first - m_at) * m_usPerTick;
+            m_at = m_tempo->first;
+            m_usPerTick = double(m_tempo->second) / m_timing.division;
+        }
+        return m_atUs + double(tick - m_at) * m_usPerTick;
+    }
+    double usPerTick() const { return m_usPerTick; }
+
+private:
+    const Timing &m_timing;
+    std::multimap<std::uint64_t, std::uint32_t>::const_iterator m_tempo;
+    bool m_valid = true;
+    double m_usPerTick = 0;
+    std::uint64_t m_at = 0; // the tick of the last tempo change reckoned
+    double m_atUs = 0;
+};
+
+} // namespace
+
+std::optional<std::int64_t> MidiFile::durationUs(const QByteArray &data)
+{
+    const std::optional<Timing> timing = readTiming(data);
+    if (!timing)
+        return std::nullopt;
+    Clock clock(*timing);
+    if (!clock.valid())
+        return std::nullopt;
+    // The song is measured event by event and given up on as soon as it is damaged.
+    double lastEventUs = 0;
+    for (const std::uint64_t tick : timing->eventTicks) {
+        const double us = clock.usAt(tick);
         if (us - lastEventUs > MaxSilenceUs || us > MaxLengthUs)
             return std::nullopt;
         lastEventUs = us;
     }
-    return std::int64_t(lastEventUs);
+    return static_cast<std::int64_t>(lastEventUs);
+}
+
+std::optional<std::int64_t> MidiFile::tickAtUs(const QByteArray &data, std::int64_t us)
+{
+    const std::optional<Timing> timing = readTiming(data);
+    if (!timing || us < 0)
+        return std::nullopt;
+    Clock clock(*timing);
+    if (!clock.valid())
+        return std::nullopt;
+    // From tempo change to tempo change, up to the last one before the time.
+    double usPerTick = clock.usPerTick();
+    std::uint64_t at = 0;
+    double atUs = 0;
+    if (!(timing->division & 0x8000)) {
+        for (const auto &[tick, tempo] : timing->tempos) {
+            const double changeUs = atUs + double(tick - at) * usPerTick;
+            if (changeUs > double(us))
+                break;
+            at = tick;
+            atUs = changeUs;
+            usPerTick = double(tempo) / timing->division;
+        }
+    }
+    const double ticks = double(at) + (double(us) - atUs) / usPerTick;
+    return static_cast<std::int64_t>(std::llround(std::min(ticks, 2147483647.0)));
 }

@@ -22,4 +22,8 @@ constexpr double MaxSilenceUs = 60.0 * 1e6;
 // it is damaged as above.
 std::optional<std::int64_t> durationUs(const QByteArray &data);
 
+// The tick the song reaches at a time in microseconds, through its tempo
+// changes; nothing when the data is not a Standard MIDI File.
+std::optional<std::int64_t> tickAtUs(const QByteArray &data, std::int64_t us);
+
 } // namespace MidiFile

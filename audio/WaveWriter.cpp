@@ -24,17 +24,12 @@ WaveWriter::~WaveWriter()
     close();
 }
 
-bool WaveWriter::open(const QString &path, int sampleRate, int channels)
+namespace {
+
+void header(unsigned char *h, int sampleRate, int channels, std::uint32_t dataBytes)
 {
-    close();
-    m_file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!m_file)
-        return false;
-    m_samples = 0;
-    m_ok = true;
-    unsigned char h[HeaderBytes] = {};
     std::memcpy(h, "RIFF", 4);
-    put32(h + 4, HeaderBytes - 8);
+    put32(h + 4, std::uint32_t(HeaderBytes - 8) + dataBytes);
     std::memcpy(h + 8, "WAVEfmt ", 8);
     put32(h + 16, 16);
     put16(h + 20, 1);
@@ -44,7 +39,33 @@ bool WaveWriter::open(const QString &path, int sampleRate, int channels)
     put16(h + 32, std::uint16_t(channels * 2));
     put16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
-    put32(h + 40, 0);
+    put32(h + 40, dataBytes);
+}
+
+} // namespace
+
+QByteArray WaveWriter::fileBytes(const std::int16_t *samples, std::size_t count, int sampleRate, int channels)
+{
+    if (std::uint64_t(count) * 2 > MaxDataBytes || sampleRate <= 0 || channels <= 0)
+        return {};
+    QByteArray bytes(qsizetype(HeaderBytes + count * 2), Qt::Uninitialized);
+    auto *at = reinterpret_cast<unsigned char *>(bytes.data());
+    header(at, sampleRate, channels, std::uint32_t(count * 2));
+    for (std::size_t i = 0; i < count; ++i)
+        qToLittleEndian<qint16>(samples[i], at + HeaderBytes + 2 * i);
+    return bytes;
+}
+
+bool WaveWriter::open(const QString &path, int sampleRate, int channels)
+{
+    close();
+    m_file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!m_file)
+        return false;
+    m_samples = 0;
+    m_ok = true;
+    unsigned char h[HeaderBytes] = {};
+    header(h, sampleRate, channels, 0);
     if (std::fwrite(h, 1, sizeof h, m_file) != sizeof h || std::fflush(m_file) != 0) {
         close();
         return false;

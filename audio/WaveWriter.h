@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +27,10 @@ public:
     bool close();
 
     bool isOpen() const { return m_file != nullptr; }
+
+    // A whole 16-bit PCM wave file in memory; empty when the samples would
+    // not fit a wave file's 32-bit sizes.
+    static QByteArray fileBytes(const std::int16_t *samples, std::size_t count, int sampleRate, int channels);
     std::uint64_t samplesWritten() const { return m_samples; }
 
 private:

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 #ifndef LINDORA_DATADIR_FROM_BINDIR
 #define LINDORA_DATADIR_FROM_BINDIR "../share/lindora"
 #endif
@@ -65,6 +67,37 @@ QString ProgramFolders::workFolder(const QString &name) const
 QString ProgramFolders::tempDir() const
 {
     return temporaryDir.isEmpty() ? QDir::cleanPath(QDir::tempPath()) : temporaryDir;
+}
+
+QString ProgramFolders::requestedTempDir()
+{
+    const QString asked = qEnvironmentVariable("TMPDIR");
+    return QDir::cleanPath(asked.isEmpty() ? QStringLiteral("/tmp") : asked);
+}
+
+QString ProgramFolders::recordingFolderIn(const QString &temporaryFolder)
+{
+    // An empty folder would otherwise put the private folder at the root.
+    if (temporaryFolder.isEmpty())
+        return {};
+    return QDir::cleanPath(temporaryFolder) + QStringLiteral("/lindora-") + QString::number(::getuid());
+}
+
+QString ProgramFolders::desktopMusicDir()
+{
+    if (QStandardPaths::isTestModeEnabled())
+        return {};
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+QString ProgramFolders::desktopDocumentsDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString ProgramFolders::soundFontFile()
+{
+    return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
 }
 
 void ProgramFolders::createWorkFolders() const

@@ -14,7 +14,8 @@
 //   glossary letter files. Nothing is ever written below the prefix.
 //
 // In both layouts the per-user data folder holds the glossary, and the
-// recording template goes into the temporary folder.
+// recording template goes into the user's private folder in the temporary
+// folder.
 struct ProgramFolders
 {
     enum class Layout { BesideProgram, Installed };
@@ -58,8 +59,26 @@ struct ProgramFolders
 
     // The per-user data folder (not created here; see SystemDirectory()).
     QString userDataDir() const { return userDataFolder; }
-    // The temporary folder, where the recording template is written.
+    // The temporary folder.
     QString tempDir() const;
+    // The temporary folder as the environment names it (TMPDIR, else /tmp),
+    // also when it is missing: to name it to the learner.
+    static QString requestedTempDir();
+    // The user's private folder in the temporary folder, which holds each
+    // running copy's recording file: <temporary folder>/lindora-<uid>.
+    QString recordingFolder() const { return recordingFolderIn(tempDir()); }
+    // The same below a given temporary folder; empty when that is empty.
+    static QString recordingFolderIn(const QString &temporaryFolder);
+
+    // The desktop's own folders of the learner (~/Music, ~/Documents, or
+    // what the desktop names them). The music folder is empty in a test
+    // (QStandardPaths' test mode), which never writes into the learner's
+    // real folders.
+    static QString desktopMusicDir();
+    static QString desktopDocumentsDir();
+    // The General MIDI sound font the program plays MIDI files with (the
+    // timgm6mb-soundfont package).
+    static QString soundFontFile();
 
     // Creates "Music" and then "Textfile" when missing; existing folders are
     // left as they are. A folder that cannot be made is skipped.

@@ -177,6 +177,16 @@ bool SafeFile::writeAll(const QString &path, QByteArrayView bytes, QString *erro
     return ok;
 }
 
+bool SafeFile::writeNew(const QString &path, QByteArrayView bytes, QString *error)
+{
+    SafeFile file(path);
+    file.m_noReplace = true;
+    const bool ok = file.open() && file.write(bytes) && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
 namespace {
 bool copyInto(SafeFile &out, const QString &source, QString *error)
 {

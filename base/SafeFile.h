@@ -51,6 +51,8 @@ public:
 
     // The whole content in one call.
     static bool writeAll(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+    // Like writeAll(), but never replaces anything: false when path exists.
+    static bool writeNew(const QString &path, QByteArrayView bytes, QString *error = nullptr);
     // Copies source over target. Copying a file onto itself leaves it as it is.
     static bool copy(const QString &source, const QString &target, QString *error = nullptr);
     // Like copy(), but never replaces anything: false when target exists.

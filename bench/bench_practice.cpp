@@ -1,13 +1,23 @@
+#include "audio/AudioOutput.h"
 #include "base/TextArea.h"
+#include "recorder/LessonCues.h"
+#include "speech/FliteSpeech.h"
+#include "speech/LineRenderer.h"
 #include "words/DictationCheck.h"
 #include "words/WordBook.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
-// Dictation checks of a line of words with typical mistakes, and the word
-// book's costs: a hover on the window's thread, a listing, an export.
+// Dictation checks of a line of words with typical mistakes, the word
+// book's costs (a hover on the window's thread, a listing, an export), and a
+// lesson line made into repeater audio.
 namespace {
 
 QString lessonWords(int count)
@@ -114,5 +124,104 @@ void BM_WordBookExport10k(benchmark::State &state)
     state.SetLabel(anki ? "Anki" : "CSV");
 }
 BENCHMARK(BM_WordBookExport10k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A lesson line made into audio with the real voice, from the command to
+// the finished wav and lyrics in the Music folder with the title read back
+// as the play list reads it.
+struct Renderer
+{
+    int argc = 1;
+    char name[8] = "bench";
+    char *argv[1] = {name};
+    QCoreApplication app{argc, argv};
+    AudioOutput out;
+    FliteSpeech speech{&out};
+    LineRenderer renderer{speech};
+    QTemporaryDir music;
+    Renderer()
+    {
+        // The voices load at the first words; that is start-up, not a command.
+        speech.Speak(QStringLiteral("ready"));
+        while (speech.IsSpeaking())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    LineRendering render(const QString &text)
+    {
+        QEventLoop loop;
+        LineRendering result;
+        const QMetaObject::Connection c =
+            QObject::connect(&renderer, &LineRenderer::finished, &loop, [&](const LineRendering &r) {
+                result = r;
+                loop.quit();
+            });
+        if (renderer.start(text, music.path(), 1, 150))
+            loop.exec();
+        QObject::disconnect(c);
+        return result;
+    }
+};
+
+Renderer &renderer()
+{
+    static Renderer r;
+    return r;
+}
+
+void BM_LineToPlayList_12Words(benchmark::State &state)
+{
+    Renderer &r = renderer();
+    const QString line = QStringLiteral("Excuse me, could you tell me the way to the station, please?");
+    double audioSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const LineRendering done = r.render(line);
+        benchmark::DoNotOptimize(LessonCues::title(done.wavePath));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (!done.ok) {
+            state.SkipWithError("the line was not rendered");
+            break;
+        }
+        audioSeconds = double(done.frames) / done.sampleRate;
+    }
+    state.counters["audio_s"] = audioSeconds;
+    state.SetLabel("target <= 150 ms");
+}
+BENCHMARK(BM_LineToPlayList_12Words)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A long lesson: how many seconds of audio one second of rendering makes,
+// all on the speech thread (one core).
+void BM_RenderLongLesson(benchmark::State &state)
+{
+    Renderer &r = renderer();
+    static const QStringList sentences = {
+        QStringLiteral("Good morning, everyone."),
+        QStringLiteral("Today we will learn how to ask for directions in a city we do not know."),
+        QStringLiteral("Excuse me, could you tell me the way to the station?"),
+        QStringLiteral("Go straight ahead and turn left at the second traffic light."),
+        QStringLiteral("It takes about ten minutes on foot, or you can take the number five bus."),
+    };
+    QStringList text;
+    for (int i = 0; i < state.range(0); ++i)
+        text << sentences[i % sentences.size()];
+    const QString lesson = text.join(u' ');
+    double audioSeconds = 0;
+    double wallSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const LineRendering done = r.render(lesson);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(wall);
+        if (!done.ok) {
+            state.SkipWithError("the lesson was not rendered");
+            break;
+        }
+        audioSeconds += double(done.frames) / done.sampleRate;
+        wallSeconds += wall;
+    }
+    state.counters["audio_s"] = audioSeconds / double(state.iterations());
+    state.counters["x_realtime"] = wallSeconds > 0 ? audioSeconds / wallSeconds : 0;
+    state.SetLabel("target >= 40x real time");
+}
+BENCHMARK(BM_RenderLongLesson)->Arg(40)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

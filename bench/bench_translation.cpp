@@ -306,6 +306,7 @@ static void BM_TranslationRun_LongText_OnTimer(benchmark::State &state, Shape sh
     const int length = int(state.range(0));
     double wallMs = 0;
     std::vector<double> work;
+    std::vector<double> interval;
     for (auto _ : state) {
         Run r(longText(length, shape));
         if (!r.sources.ready) {
@@ -314,16 +315,21 @@ static void BM_TranslationRun_LongText_OnTimer(benchmark::State &state, Shape sh
         }
         QEventLoop loop;
         double lastCpu = 0;
+        QElapsedTimer clock;
+        qint64 lastWallNs = 0;
         QObject::connect(&r.timer9, &QTimer::timeout, &loop, [&] {
             const double now = threadCpuUs();
-            if (lastCpu > 0)
+            const qint64 wallNs = clock.nsecsElapsed();
+            if (lastCpu > 0) {
                 work.push_back(now - lastCpu);
+                interval.push_back(double(wallNs - lastWallNs) / 1e3);
+            }
             lastCpu = now;
+            lastWallNs = wallNs;
             r.run.Tick();
             if (!r.timer9.isActive())
                 loop.quit();
         });
-        QElapsedTimer clock;
         clock.start();
         r.run.Start();
         loop.exec();
@@ -337,6 +343,24 @@ static void BM_TranslationRun_LongText_OnTimer(benchmark::State &state, Shape sh
     state.counters["ratio"] = wallMs / (3.0 * ticks);
     state.counters["first_work_us"] = mean(work, 0, n);
     state.counters["last_work_us"] = mean(work, work.size() - n, work.size());
+    // Where the time beyond ticks x 3 ms goes: work between two ticks that
+    // outlasts the interval (the timer cannot fire before the work is done),
+    // and ticks that come late although the work left time to spare (the
+    // timer's or the scheduler's lateness).
+    double overrunMs = 0;
+    double lateMs = 0;
+    int overrunTicks = 0;
+    for (size_t i = 0; i < work.size(); ++i) {
+        overrunMs += std::max(0.0, work[i] - 3000.0) / 1e3;
+        overrunTicks += work[i] > 3000.0;
+        lateMs += std::max(0.0, interval[i] - std::max(3000.0, work[i])) / 1e3;
+    }
+    state.counters["overrun_s"] = overrunMs / 1e3;
+    state.counters["overrun_ticks"] = overrunTicks;
+    state.counters["late_s"] = lateMs / 1e3;
+    state.counters["work_p50_us"] = percentile(work, 0.5);
+    state.counters["work_p99_us"] = percentile(work, 0.99);
+    state.counters["late_p50_us"] = percentile(interval, 0.5) - 3000.0;
 }
 BENCHMARK_CAPTURE(BM_TranslationRun_LongText_OnTimer, paragraphs, Shape::Paragraphs)
     ->Arg(200000)
@@ -383,6 +407,44 @@ static void BM_LessonGloss_TranslateWord(benchmark::State &state)
 }
 BENCHMARK(BM_LessonGloss_TranslateWord)->Unit(benchmark::kMicrosecond);
 
+// The dictionary's own lookups for the probes of the floor below: what the
+// dictionary adds to SQLite, apart from the rest of TranslateWord.
+static void BM_LessonGloss_DictionaryLookups(benchmark::State &state)
+{
+    Sources s;
+    if (!s.ready) {
+        state.SkipWithError("no ecb.dat: run setup.sh");
+        return;
+    }
+    QStringList probes;
+    for (const QString &word : lessonWords()) {
+        const QString w = word.toLower();
+        // A word the corrections know makes no probe; every other one,
+        // single letters included, is looked up.
+        if (!correctionFor(w).isNull())
+            continue;
+        probes << w;
+        s.dictionary.setWord(w);
+        if (s.dictionary.Lookup())
+            continue;
+        bool found = false;
+        for (qsizetype k = w.size() - 1; k >= 2 && w.size() >= 4 && !found; --k) {
+            probes << w.left(k);
+            s.dictionary.setWord(w.left(k));
+            found = s.dictionary.Lookup();
+        }
+    }
+    for (auto _ : state) {
+        for (const QString &p : probes) {
+            s.dictionary.setWord(p);
+            if (s.dictionary.Lookup())
+                benchmark::DoNotOptimize(s.dictionary.meaningUtf8().data());
+        }
+    }
+    state.counters["probes"] = double(probes.size());
+}
+BENCHMARK(BM_LessonGloss_DictionaryLookups)->Unit(benchmark::kMicrosecond);
+
 static void BM_LessonGloss_Floor_BareSqliteProbes(benchmark::State &state)
 {
     Sources s;
@@ -395,7 +457,9 @@ static void BM_LessonGloss_Floor_BareSqliteProbes(benchmark::State &state)
     int toGlossary = 0;
     for (const QString &word : lessonWords()) {
         const QString w = word.toLower();
-        if (w.size() == 1 || !correctionFor(w).isNull())
+        // A word the corrections know makes no probe; every other one,
+        // single letters included, is looked up.
+        if (!correctionFor(w).isNull())
             continue;
         probes.push_back(w.toUtf8());
         s.dictionary.setWord(w);
@@ -462,11 +526,30 @@ static void BM_TranslationRun_Window_OnTimer(benchmark::State &state, Shape shap
     }
     QTimer *timer9 = window.timer(9);
     double ticks = 0;
-    QObject::connect(timer9, &QTimer::timeout, [&] { ++ticks; });
+    // Each tick's wall time and the window thread's CPU time since the last.
+    std::vector<double> work;
+    std::vector<double> interval;
+    double lastCpu = 0;
+    qint64 lastWallNs = 0;
+    QElapsedTimer clock;
+    QObject::connect(timer9, &QTimer::timeout, [&] {
+        ++ticks;
+        const double now = threadCpuUs();
+        const qint64 wallNs = clock.nsecsElapsed();
+        if (lastCpu > 0) {
+            work.push_back(now - lastCpu);
+            interval.push_back(double(wallNs - lastWallNs) / 1e3);
+        }
+        lastCpu = now;
+        lastWallNs = wallNs;
+    });
     double wallMs = 0;
     for (auto _ : state) {
         window.editArea().setText(longText(int(state.range(0)), shape));
         ticks = 0;
+        work.clear();
+        interval.clear();
+        lastCpu = 0;
         std::function<void()> answer = [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (box && box->objectName() == TranslationBinder::LongTextBoxName)
@@ -475,7 +558,6 @@ static void BM_TranslationRun_Window_OnTimer(benchmark::State &state, Shape shap
                 QTimer::singleShot(1, answer);
         };
         QTimer::singleShot(0, answer);
-        QElapsedTimer clock;
         clock.start();
         window.findChild<QAbstractButton *>(QStringLiteral("Command8"))->click();
         while (timer9->isActive())
@@ -486,6 +568,19 @@ static void BM_TranslationRun_Window_OnTimer(benchmark::State &state, Shape shap
     state.counters["wall_s"] = wallMs / 1e3;
     state.counters["floor_s"] = 3.0 * ticks / 1e3;
     state.counters["ratio"] = wallMs / (3.0 * ticks);
+    double overrunMs = 0;
+    double lateMs = 0;
+    for (size_t i = 0; i < work.size(); ++i) {
+        overrunMs += std::max(0.0, work[i] - 3000.0) / 1e3;
+        lateMs += std::max(0.0, interval[i] - std::max(3000.0, work[i])) / 1e3;
+    }
+    state.counters["overrun_s"] = overrunMs / 1e3;
+    state.counters["late_s"] = lateMs / 1e3;
+    state.counters["work_p50_us"] = percentile(work, 0.5);
+    state.counters["work_p99_us"] = percentile(work, 0.99);
+    const size_t n = std::min<size_t>(2000, work.size() / 2);
+    state.counters["first_work_us"] = mean(work, 0, n);
+    state.counters["last_work_us"] = mean(work, work.size() - n, work.size());
     window.close();
 }
 BENCHMARK_CAPTURE(BM_TranslationRun_Window_OnTimer, paragraphs, Shape::Paragraphs)

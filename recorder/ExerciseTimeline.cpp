@@ -5,6 +5,7 @@
 #include "audio/CaptureTap.h"
 #include "audio/SoundThread.h"
 #include "audio/TimeStretch.h"
+#include "recorder/Log.h"
 
 #include <QTimer>
 
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -83,7 +86,7 @@ bool ExerciseTimeline::start(const Settings &settings)
     s.repeats = s.repeats == Endless ? Endless : std::clamp(s.repeats, 1, 9);
     s.gapFactor = std::isfinite(s.gapFactor) ? std::clamp(s.gapFactor, 0.0, 2.0) : 0.0;
     s.tempo = std::isfinite(s.tempo) ? std::clamp(s.tempo, TimeStretch::MinTempo, TimeStretch::MaxTempo) : 1.0;
-    // A decoder that cannot reach A (a MIDI file plays from its start only).
+    // A decoder that cannot reach A.
     if (s.a > 0 && !probe->seek(s.a))
         return false;
 
@@ -96,6 +99,9 @@ bool ExerciseTimeline::start(const Settings &settings)
     // (begin() left nothing queued).
     m_baseWritten = m_output->samplesWritten();
     m_basePlayed = m_output->samplesPlayed();
+    m_baseUnderruns = m_output->underruns();
+    m_underruns = 0;
+    m_producerCpuUs = 0;
     m_settings = s;
     m_tempo = s.tempo;
     m_quit = false;
@@ -107,11 +113,13 @@ bool ExerciseTimeline::start(const Settings &settings)
     {
         std::lock_guard lock(m_mutex);
         m_plan.clear();
+        m_take.clear();
     }
     m_running = true;
     m_phase = Phase::Idle;
     m_pass = 0;
-    probe.reset(); // the producer opens the file afresh for each pass
+    // The first pass reads on from here; each later one opens the file afresh.
+    m_firstPass = std::move(probe);
     m_producer = std::thread(&ExerciseTimeline::produce, this);
     m_poll->start();
     poll();
@@ -144,6 +152,25 @@ void ExerciseTimeline::setTempo(double tempo)
         m_tempo = std::clamp(tempo, TimeStretch::MinTempo, TimeStretch::MaxTempo);
 }
 
+std::vector<std::int16_t> ExerciseTimeline::take() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_take;
+}
+
+void ExerciseTimeline::dropTake()
+{
+    std::lock_guard lock(m_mutex);
+    m_take.clear();
+    m_take.shrink_to_fit();
+}
+
+bool ExerciseTimeline::hasTake() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_take.empty();
+}
+
 std::vector<ExerciseTimeline::Span> ExerciseTimeline::plan() const
 {
     std::lock_guard lock(m_mutex);
@@ -161,7 +188,6 @@ std::int64_t ExerciseTimeline::framesPlayed() const
 bool ExerciseTimeline::writeFrames(const std::int16_t *samples, std::int64_t frames)
 {
     using Clock = std::chrono::steady_clock;
-    const std::int64_t ahead = std::int64_t(m_rate) * MaxQueuedMs / 1000;
     std::uint64_t lastPlayed = m_output->samplesPlayed();
     Clock::time_point lastMove = Clock::now();
     while (frames > 0) {
@@ -176,6 +202,15 @@ bool ExerciseTimeline::writeFrames(const std::int16_t *samples, std::int64_t fra
         } else if (Clock::now() - lastMove > std::chrono::seconds(2)) {
             return false;
         }
+        // The device ran dry: the producer keeps more ahead from now on.
+        if (const std::uint64_t dry = m_output->underruns() - m_baseUnderruns; dry > m_underruns.load()) {
+            m_underruns = dry;
+            const int queue = std::min(m_queueMs.load() + QueueStepMs, MaxQueuedMs);
+            if (queue != m_queueMs.load())
+                qCWarning(lcRecorder) << "the exercise's sound ran dry; keeping" << queue << "ms queued";
+            m_queueMs = queue;
+        }
+        const std::int64_t ahead = std::int64_t(m_rate) * m_queueMs.load() / 1000;
         const std::uint64_t writtenSamples = m_output->samplesWritten() - m_baseWritten;
         const std::uint64_t playedSamples = m_output->samplesPlayed() - m_basePlayed;
         const std::int64_t queued = std::int64_t(writtenSamples - std::min(writtenSamples, playedSamples)) / m_channels;
@@ -208,18 +243,23 @@ bool ExerciseTimeline::writeSilence(std::int64_t frames)
 bool ExerciseTimeline::writePiece()
 {
     const Settings &s = m_settings;
-    const std::size_t ch = std::size_t(m_channels);
+    const std::size_t ch = static_cast<std::size_t>(m_channels);
     const std::int64_t pieceFrames = s.b - s.a;
-    const std::int64_t fade = std::min<std::int64_t>(std::int64_t(m_rate) * FadeMs / 1000, pieceFrames / 2);
     // Each pass reads the file afresh from A, so a pass never depends on
     // what an earlier one left behind.
-    std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(s.path, s.soundFont);
+    std::unique_ptr<AudioDecoder> decoder = m_firstPass ? std::move(m_firstPass) : AudioDecoder::open(s.path, s.soundFont);
     if (!decoder || decoder->sampleRate() != m_rate || decoder->channels() != m_channels
         || (s.a > 0 && !decoder->seek(s.a)))
         return false; // the file changed on disk
+    const double tempo = m_tempo.load();
+    // A decoder with a tempo of its own (MIDI) hands out the piece as heard;
+    // the others' samples are stretched.
+    const bool native = tempo != 1.0 && decoder->setTempo(tempo);
+    const std::int64_t frames = native ? std::llround(double(pieceFrames) / tempo) : pieceFrames;
+    const std::int64_t fade = std::min<std::int64_t>(std::int64_t(m_rate) * FadeMs / 1000, frames / 2);
     std::vector<std::int16_t> in(BlockFrames * ch), out(BlockFrames * 4 * ch);
     TimeStretch stretch(m_rate, m_channels);
-    stretch.setTempo(m_tempo.load());
+    stretch.setTempo(native ? 1.0 : tempo);
     auto drain = [&] {
         while (const std::size_t n = stretch.take(out.data(), out.size() / ch))
             if (!writeFrames(out.data(), std::int64_t(n)))
@@ -227,8 +267,8 @@ bool ExerciseTimeline::writePiece()
         return true;
     };
     std::int64_t done = 0;
-    while (done < pieceFrames) {
-        const std::size_t want = std::size_t(std::min<std::int64_t>(BlockFrames, pieceFrames - done));
+    while (done < frames) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(BlockFrames, frames - done));
         std::size_t got = decoder->read(in.data(), want);
         if (got == 0) {
             // The file ended early (cut short on disk): the rest is quiet.
@@ -238,15 +278,40 @@ bool ExerciseTimeline::writePiece()
         // Raised-cosine fades over the first and last FadeMs of the piece.
         for (std::size_t i = 0; i < got; ++i) {
             const std::int64_t at = done + std::int64_t(i);
-            const std::int64_t edge = std::min(at, pieceFrames - 1 - at);
+            const std::int64_t edge = std::min(at, frames - 1 - at);
             if (edge >= fade)
                 continue;
             const double g = 0.5 - 0.5 * std::cos(M_PI * double(edge) / double(fade));
             for (std::size_t c = 0; c < ch; ++c)
-                in[i * ch + c] = std::int16_t(std::lround(in[i * ch + c] * g));
+                in[i * ch + c] = static_cast<std::int16_t>(std::lround(in[i * ch + c] * g));
         }
         stretch.put(in.data(), got);
         done += std::int64_t(got);
+        if (!drain())
+            return false;
+    }
+    stretch.flush();
+    return drain();
+}
+
+bool ExerciseTimeline::writeTake(const std::vector<std::int16_t> &take, double tempo)
+{
+    if (tempo == 1.0)
+        return writeFrames(take.data(), std::int64_t(take.size()) / m_channels);
+    // The take at the speed of the piece, as the learner compares them.
+    const std::size_t ch = static_cast<std::size_t>(m_channels);
+    TimeStretch stretch(m_rate, m_channels);
+    stretch.setTempo(tempo);
+    std::vector<std::int16_t> out(BlockFrames * 4 * ch);
+    auto drain = [&] {
+        while (const std::size_t n = stretch.take(out.data(), out.size() / ch))
+            if (!writeFrames(out.data(), std::int64_t(n)))
+                return false;
+        return true;
+    };
+    const std::size_t frames = take.size() / ch;
+    for (std::size_t at = 0; at < frames; at += BlockFrames) {
+        stretch.put(take.data() + at * ch, std::min(BlockFrames, frames - at));
         if (!drain())
             return false;
     }
@@ -314,13 +379,19 @@ void ExerciseTimeline::produce()
                 const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(1);
                 while (!m_quit && tap.captured() < from + window && Clock::now() < giveUp)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                if (!tap.copy(from, window, take.data())) {
+                bool heard = tap.copy(from, window, take.data());
+                if (!heard) {
+                    // The device fell silent: what it heard is the take.
                     m_takeMissing = true;
                     const std::int64_t have = std::max<std::int64_t>(0, tap.captured() - from);
                     if (have > 0 && have < window)
-                        tap.copy(from, have, take.data());
+                        heard = tap.copy(from, have, take.data());
                 }
-                complete = writeFrames(take.data(), window);
+                if (heard) {
+                    std::lock_guard lock(m_mutex);
+                    m_take = take;
+                }
+                complete = writeTake(take, m_tempo.load());
                 if (complete)
                     closeSpan(m_written.load());
             }
@@ -348,6 +419,9 @@ void ExerciseTimeline::produce()
     }
     m_output->end(m_stream);
     ReleaseSoundThreadState(); // this thread opened the microphone
+    timespec cpu{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
+        m_producerCpuUs = std::int64_t(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000;
     m_abandoned = !complete;
     m_produced = true;
 }

@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+class AudioDecoder;
 class AudioOutput;
 class QTimer;
 
@@ -22,14 +24,16 @@ class QTimer;
 // The chain ("跟读对比") instead plays the piece, a 100 ms cue tone, then
 // silence while the learner's take is recorded (the piece's played length
 // plus 500 ms, at most 60 s), 300 ms of quiet for the last captured samples
-// to arrive, the take, and the piece again. The capture device listens from
+// to arrive, the take (at the piece's tempo, so that the two are heard at
+// one pace), and the piece again. The capture device listens from
 // the chain's start to its end; the take is cut out of what it heard by
 // sample index. Without a capture device the take is left out and
 // takeMissing() says so.
 //
-// A producer thread decodes, stretches and writes the stream, keeping no
-// more than MaxQueuedMs ahead of the device (enough to ride out a busy
-// machine; a stop drops what is queued, so it is heard at once), and the
+// A producer thread decodes, stretches and writes the stream, keeping
+// QueuedMs ahead of the device (a stop drops what is queued, so it is heard
+// at once); should the device ever run dry (a busy machine), it keeps
+// QueueStepMs more ahead, up to MaxQueuedMs. The
 // device's own clock paces every pass and every pause: nothing is timed by a
 // timer. The phase the learner hears (听 listening, 跟读 your turn) is
 // read on the user-interface thread from the samples the device has played.
@@ -45,7 +49,9 @@ class ExerciseTimeline : public QObject
 public:
     enum class Phase { Idle, Listen, YourTurn, Record, Playback };
     static constexpr int FadeMs = 5;
-    static constexpr int MaxQueuedMs = 250;
+    static constexpr int QueuedMs = 150;
+    static constexpr int QueueStepMs = 50;
+    static constexpr int MaxQueuedMs = 400;
     static constexpr int Endless = 0;
     static constexpr int CueMs = 100;
     static constexpr int ReactionMs = 500;
@@ -101,6 +107,20 @@ public:
     std::int64_t a() const { return m_settings.a; }
     std::int64_t b() const { return m_settings.b; }
 
+    // The learner's take of the last chain as recorded (at the stream's rate
+    // and channels, at its own pace: not stretched); empty when there was
+    // none, from the start of the next exercise on, or once dropped.
+    std::vector<std::int16_t> take() const;
+    bool hasTake() const;
+    void dropTake();
+
+    // How much the producer keeps queued now, and how often the device ran
+    // dry during this exercise.
+    int queueMs() const { return m_queueMs.load(); }
+    std::uint64_t underruns() const { return m_underruns.load(); }
+    // The producer's processor time for the whole exercise, once finished.
+    std::int64_t producerCpuUs() const { return m_producerCpuUs.load(); }
+
     // The chain could not record: no capture device, or it fell silent.
     bool takeMissing() const { return m_takeMissing.load(); }
     // The capture frame heard at stream frame 0 is at -captureOffset(): the
@@ -125,6 +145,8 @@ private:
     // One pass of the piece, from A, at the tempo; false when stopped or the
     // file can no longer be read.
     bool writePiece();
+    // The take, at the tempo given.
+    bool writeTake(const std::vector<std::int16_t> &take, double tempo);
     void poll();
     void join();
 
@@ -136,6 +158,10 @@ private:
     std::uint64_t m_stream = 0;
     std::uint64_t m_baseWritten = 0;
     std::uint64_t m_basePlayed = 0;
+    std::uint64_t m_baseUnderruns = 0;
+    std::atomic<std::uint64_t> m_underruns{0};
+    std::atomic<int> m_queueMs{QueuedMs};
+    std::atomic<std::int64_t> m_producerCpuUs{0};
     std::atomic<double> m_tempo{1.0};
     std::atomic<bool> m_quit{false};
     std::atomic<bool> m_produced{false};
@@ -145,7 +171,9 @@ private:
     std::atomic<std::int64_t> m_written{0}; // stream frames written
     mutable std::mutex m_mutex;
     std::vector<Span> m_plan;
+    std::vector<std::int16_t> m_take; // with m_mutex
     std::thread m_producer;
+    std::unique_ptr<AudioDecoder> m_firstPass; // the producer's, from start() on
     bool m_running = false;
     Phase m_phase = Phase::Idle;
     int m_pass = 0;

@@ -3,6 +3,7 @@
 #include "audio/AudioCapture.h"
 #include "audio/AudioDecoder.h"
 #include "audio/MusicOutput.h"
+#include "base/ProgramFolders.h"
 #include "base/SafeFile.h"
 #include "recorder/Log.h"
 
@@ -16,7 +17,7 @@
 
 QString MediaDevice::defaultSoundFont()
 {
-    return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    return ProgramFolders::soundFontFile();
 }
 
 MediaDevice::MediaDevice(AudioOutput *output, QObject *parent)

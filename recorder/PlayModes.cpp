@@ -125,6 +125,15 @@ void Repeater::PlayerTick()
     }
 }
 
+bool Repeater::watchIsIdle() const
+{
+    // A tick leaves the progress at 0, the speech blinker stopped, the REC.
+    // label hidden and the slider at the device's position; it would change
+    // the slider again only by doubling a range its value has reached.
+    return (!m_speech || !m_speech->IsSpeaking()) && m_device.mode() == MediaDevice::ModeNotOpen
+           && (m_host.sliderValue() != m_host.sliderMax() || m_host.sliderMax() == 0);
+}
+
 void Repeater::LampTick()
 {
     const int mode = m_device.mode();

@@ -40,11 +40,6 @@ bool holdsTake(const QString &wave)
 // as left behind; the system drops the locks when the process ends.
 RecordingSlot::~RecordingSlot() = default;
 
-QString RecordingSlot::privateFolder(const QString &temporaryFolder)
-{
-    return QDir::cleanPath(temporaryFolder) + QStringLiteral("/lindora-") + QString::number(::getuid());
-}
-
 QString RecordingSlot::wavePath() const
 {
     return m_own.folder.isEmpty() ? QString() : m_own.folder + u'/' + WaveName;
@@ -73,13 +68,14 @@ void RecordingSlot::removeFolder(const Held &held)
         ::close(held.fd);
 }
 
-RecordingSlot::Problem RecordingSlot::claim(const QString &temporaryFolder)
+RecordingSlot::Problem RecordingSlot::claim(const QString &privateFolder)
 {
-    if (!QFileInfo(temporaryFolder).isDir()) {
+    const QString temporaryFolder = privateFolder.isEmpty() ? QString() : QFileInfo(privateFolder).absolutePath();
+    if (temporaryFolder.isEmpty() || !QFileInfo(temporaryFolder).isDir()) {
         qCWarning(lcRecorder) << "The temporary folder" << temporaryFolder << "is missing";
         return m_problem = Problem::NoTemporaryFolder;
     }
-    const QString root = privateFolder(temporaryFolder);
+    const QString root = QDir::cleanPath(privateFolder);
     const QByteArray rootPath = native(root);
     if (::mkdir(rootPath.constData(), 0700) != 0 && errno != EEXIST) {
         qCWarning(lcRecorder) << "Cannot make" << root << ":" << std::strerror(errno);

@@ -7,7 +7,8 @@
 // that copies which are no longer running left behind.
 //
 // Each copy records into its own folder below a private folder of its user
-// in the temporary folder, <temporary folder>/lindora-<uid>/<n>/, which
+// in the temporary folder (ProgramFolders::recordingFolder(),
+// <temporary folder>/lindora-<uid>), in <private folder>/<n>/, which
 // holds the recording template under its usual name "domo.wav". The private
 // folder is made with mode 0700 and used only when it is a real folder owned
 // by the user. A copy holds a lock (flock) on <n>/lock for as long as it
@@ -33,12 +34,11 @@ public:
     RecordingSlot(const RecordingSlot &) = delete;
     RecordingSlot &operator=(const RecordingSlot &) = delete;
 
-    // Claims a folder below temporaryFolder, locked for this copy, and
-    // collects the takes left behind. Problem::None on success.
-    Problem claim(const QString &temporaryFolder);
+    // Makes the private folder privateFolder when missing (its parent, the
+    // temporary folder, must be there), claims a folder below it, locked for
+    // this copy, and collects the takes left behind. Problem::None on success.
+    Problem claim(const QString &privateFolder);
     Problem problem() const { return m_problem; }
-    // The private folder of the user below temporaryFolder.
-    static QString privateFolder(const QString &temporaryFolder);
 
     // This copy's recording file; empty when no folder could be claimed.
     QString wavePath() const;

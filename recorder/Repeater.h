@@ -70,6 +70,9 @@ public:
     bool listMenuAllowed() const;
     void RemoveEntry();
 
+    // True when the player watch has nothing to watch: no speech heard,
+    // no file open, and a tick would change nothing but its own counter.
+    bool watchIsIdle() const;
     // Timer ticks: the player watch Timer3, the lamp blinker Timer8 and the
     // window-icon blinker Timer4.
     void PlayerTick();

@@ -58,7 +58,7 @@ std::vector<SentenceFinder::Sentence> fromEnergies(const std::vector<double> &en
             start = std::max(start, (std::int64_t(runs[r - 1].second) + std::int64_t(runs[r].first)) * frameLength / 2);
         if (r + 1 < runs.size())
             end = std::min(end, (std::int64_t(runs[r].second) + std::int64_t(runs[r + 1].first)) * frameLength / 2);
-        found.push_back({std::max<std::int64_t>(0, start), std::min(totalFrames, end)});
+        found.push_back({std::max<std::int64_t>(0, start), std::min(totalFrames, end), {}});
     }
     return found;
 }

@@ -24,11 +24,13 @@ constexpr int MinPauseMs = 300;
 constexpr int MinSentenceMs = 300;
 constexpr int MarginMs = 80;
 
-// A sentence in frames of the file: [start, end).
+// A sentence in frames of the file: [start, end), with its words when the
+// file carries them (a lesson's cues); found by loudness it has none.
 struct Sentence
 {
     std::int64_t start = 0;
     std::int64_t end = 0;
+    QString text;
 };
 
 // The sentences in interleaved 16-bit samples.

@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
 
@@ -42,8 +41,8 @@ void Repeater::load()
     m_device.setDispatchId39(1);
     // A temporary folder that is missing has no path of its own: the one
     // asked for is kept to name it.
-    m_temporaryFolder = m_fields.Text11.isEmpty() ? qEnvironmentVariable("TMPDIR") : m_fields.Text11;
-    if (m_slot.claim(m_fields.Text11) == RecordingSlot::Problem::None)
+    m_temporaryFolder = m_fields.Text11.isEmpty() ? ProgramFolders::requestedTempDir() : m_fields.Text11;
+    if (m_slot.claim(ProgramFolders::recordingFolderIn(m_fields.Text11)) == RecordingSlot::Problem::None)
         WriteDemoWave(templatePath());
 }
 
@@ -139,8 +138,7 @@ QString Repeater::keepDated(const QString &take)
 {
     const QString name = datedName(QFileInfo(take).lastModified());
     QStringList folders{m_folders.musicDir()};
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    if (!music.isEmpty() && !QStandardPaths::isTestModeEnabled())
+    if (const QString music = ProgramFolders::desktopMusicDir(); !music.isEmpty())
         folders << music;
     for (const QString &folder : std::as_const(folders)) {
         QDir().mkpath(folder);
@@ -249,7 +247,7 @@ void Repeater::Record()
     // Without its own folder in the temporary folder this copy has nowhere
     // to record: the learner is told so, not that the microphone is missing.
     if (m_slot.problem() != RecordingSlot::Problem::None
-        && m_slot.claim(m_fields.Text11) != RecordingSlot::Problem::None) {
+        && m_slot.claim(ProgramFolders::recordingFolderIn(m_fields.Text11)) != RecordingSlot::Problem::None) {
         m_host.showRecordFolderFailure(RecordingSlot::problemMessage(m_slot.problem(), m_temporaryFolder));
         return;
     }

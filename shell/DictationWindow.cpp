@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -70,8 +71,8 @@ QString DictationWindow::markedHtml(const QString &reference, const QString &typ
                          "✗ 错词 (wrong) &nbsp; − 漏写 (missing) &nbsp; + 多写 (extra)</small></p>");
 }
 
-DictationWindow::DictationWindow(DictationSession &session, DictationActions actions, QWidget *parent)
-    : QDialog(parent), m_session(session), m_actions(std::move(actions))
+DictationWindow::DictationWindow(DictationSource &source, DictationActions actions, QWidget *parent)
+    : QDialog(parent), m_session(&source), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("DictationWindow"));
     setWindowTitle(QStringLiteral("听写 (Dictation)"));
@@ -102,8 +103,15 @@ DictationWindow::DictationWindow(DictationSession &session, DictationActions act
     m_speedValue = new QLabel(this);
     auto *speedLabel = new QLabel(QStringLiteral("速度(&V):"), this);
     speedLabel->setBuddy(m_speed);
-    connect(m_speed, &QSlider::valueChanged, this,
-            [this](int v) { m_speedValue->setText(QStringLiteral("%1 词/分").arg(v)); });
+    connect(m_speed, &QSlider::valueChanged, this, [this](int v) {
+        if (m_session->recorded()) {
+            m_recordedPercent = v;
+            m_speedValue->setText(QStringLiteral("%1%").arg(v));
+        } else {
+            m_wordsPerMinute = v;
+            m_speedValue->setText(QStringLiteral("%1 词/分").arg(v));
+        }
+    });
 
     m_answer = new QLineEdit(this);
     m_answer->setObjectName(QStringLiteral("DictationAnswer"));
@@ -150,9 +158,28 @@ DictationWindow::DictationWindow(DictationSession &session, DictationActions act
     connect(m_toBook, &QPushButton::clicked, this, &DictationWindow::wrongWordsToWordBook);
 }
 
+void DictationWindow::setSource(DictationSource &source)
+{
+    m_session = &source;
+}
+
+void DictationWindow::showSpeed()
+{
+    // A sentence played from a file keeps its voice: its speed is a share of
+    // the recorded pace, as the repeater's own.
+    const bool recorded = m_session->recorded();
+    const int value = recorded ? m_recordedPercent : m_wordsPerMinute;
+    const QSignalBlocker quiet(m_speed);
+    m_speed->setRange(recorded ? 50 : 60, recorded ? 150 : 240);
+    m_speed->setSingleStep(recorded ? 5 : 10);
+    m_speed->setPageStep(recorded ? 25 : 30);
+    m_speed->setValue(value);
+    m_speedValue->setText(recorded ? QStringLiteral("%1%").arg(value) : QStringLiteral("%1 词/分").arg(value));
+}
+
 void DictationWindow::begin(int wordsPerMinute)
 {
-    m_speed->setValue(wordsPerMinute);
+    m_wordsPerMinute = wordsPerMinute;
     showPiece();
     play();
 }
@@ -165,24 +192,33 @@ void DictationWindow::showPiece()
     m_shown->clear();
     m_score->clear();
     m_toBook->setEnabled(false);
-    const int words = DictationCheck::wordCount(m_session.reference());
+    showSpeed();
+    const int words = DictationCheck::wordCount(m_session->reference());
     QString where = QStringLiteral("本句 %1 个词 (%1 words)").arg(words);
-    if (m_session.pieceCount() > 1)
-        where += QStringLiteral("，长句第 %1/%2 段").arg(m_session.piece() + 1).arg(m_session.pieceCount());
+    if (m_session->pieceCount() > 1)
+        where += QStringLiteral("，长句第 %1/%2 段").arg(m_session->piece() + 1).arg(m_session->pieceCount());
+    if (const QString from = m_session->where(); !from.isEmpty())
+        where = from + QStringLiteral("，") + where;
     m_where->setText(where);
     m_answer->setFocus();
 }
 
 void DictationWindow::play()
 {
-    if (m_actions.speak && !m_session.reference().isEmpty())
-        m_actions.speak(m_session.reference(), m_speed->value());
+    if (!m_session->reference().isEmpty()) {
+        if (m_session->recorded()) {
+            if (m_actions.playRecorded)
+                m_actions.playRecorded(m_recordedPercent / 100.0);
+        } else if (m_actions.speak) {
+            m_actions.speak(m_session->reference(), m_wordsPerMinute);
+        }
+    }
     m_answer->setFocus();
 }
 
 void DictationWindow::check()
 {
-    const QString reference = m_session.reference();
+    const QString reference = m_session->reference();
     const QString typed = m_answer->text();
     m_result = DictationCheck::check(reference, typed);
     m_checked = true;
@@ -201,7 +237,7 @@ void DictationWindow::check()
 
 void DictationWindow::nextLine()
 {
-    if (!m_session.next()) {
+    if (!m_session->next()) {
         m_where->setText(QStringLiteral("课文已听写完 (End of the lesson)"));
         return;
     }
@@ -226,7 +262,7 @@ void DictationWindow::wrongWordsToWordBook()
     }
     if (words.isEmpty() || !m_actions.toWordBook)
         return;
-    m_actions.toWordBook(words, m_session.reference());
+    m_actions.toWordBook(words, m_session->reference());
     m_toBook->setEnabled(false);
     m_score->setText(m_score->text() + QStringLiteral("  已加入生词本：") + words.join(QStringLiteral(", ")));
 }

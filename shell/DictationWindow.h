@@ -1,7 +1,7 @@
 #pragma once
 
 #include "words/DictationCheck.h"
-#include "words/DictationSession.h"
+#include "words/DictationSource.h"
 
 #include <QDialog>
 
@@ -13,11 +13,13 @@ class QPushButton;
 class QSlider;
 class QTextBrowser;
 
-// What the dictation window is handed: how to speak a line at a speed, and
-// where the words marked wrong go.
+// What the dictation window is handed: how to speak a line at a speed, how
+// to play a sentence of a sound file at a tempo, and where the words marked
+// wrong go.
 struct DictationActions
 {
     std::function<void(const QString &text, int wordsPerMinute)> speak;
+    std::function<void(double tempo)> playRecorded;
     std::function<void(const QStringList &words, const QString &sentence)> toWordBook;
 };
 
@@ -28,7 +30,14 @@ class DictationWindow : public QDialog
 {
     Q_OBJECT
 public:
-    DictationWindow(DictationSession &session, DictationActions actions, QWidget *parent = nullptr);
+    DictationWindow(DictationSource &source, DictationActions actions, QWidget *parent = nullptr);
+
+    // Dictates from another source (the lesson's lines or a repeater file's
+    // sentences); begin() then starts on its current piece.
+    void setSource(DictationSource &source);
+    // Spoken lines: words per minute; recorded sentences: percent of the
+    // recorded pace.
+    void setRecordedPercent(int percent) { m_recordedPercent = percent; }
 
     // Starts on the session's current piece (after startAt) and plays it.
     void begin(int wordsPerMinute);
@@ -44,7 +53,11 @@ public:
 private:
     void showPiece();
 
-    DictationSession &m_session;
+    void showSpeed();
+
+    DictationSource *m_session;
+    int m_wordsPerMinute = 150;
+    int m_recordedPercent = 100;
     DictationActions m_actions;
     DictationResult m_result;
     bool m_checked = false;

@@ -4,6 +4,7 @@
 #include "shell/DocumentBinder.h"
 #include "shell/PracticeButtons.h"
 #include "shell/EditAreaMenu.h"
+#include "shell/LessonCueBinder.h"
 #include "shell/LineAudioBinder.h"
 #include "recorder/Repeater.h"
 #include "speech/FliteSpeech.h"
@@ -11,7 +12,6 @@
 #include "ui/Fonts.h"
 #include "shell/Form1.h"
 #include "shell/Lindora1Controls.h"
-#include "shell/Log.h"
 #include "shell/LevelBinder.h"
 #include "shell/Main.h"
 #include "shell/ToolTipText.h"
@@ -29,6 +29,7 @@
 #include "ui/Command.h"
 #include "speech/SpeechControl.h"
 #include "speech/TypingEcho.h"
+#include "words/GlossaryMaster.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -100,7 +101,12 @@ void Lindora1::bindHandlers()
         run, m_services.recorderDialogs, &m_readArea});
     new SpeedBinder(*c.Frame1, m_recorder->device(), this);
     new SeekBinder(*c.Slider1, m_recorder->device(), this);
-    new ShadowingPanel(m_recorder->device(), m_services.audio, *c.Slider1, this);
+    auto *shadowing = new ShadowingPanel(
+        m_recorder->device(), m_services.audio, *c.Slider1,
+        ShadowingPanel::Keeping{m_services.folders.musicDir(), m_services.folders.userDataDir(),
+                                [this](const QString &take) { m_recorder->repeater().AddMadeFile(take); }},
+        this);
+    bindLessonCues(shadowing);
     onClick(c.Command1, [this] { m_reading->StartReading(Mode::Once); });
     onClick(c.Command2, [this] { m_reading->StartReading(Mode::Repeat); });
     onClick(c.Command4, [this] { m_reading->StopAll(); });
@@ -138,6 +144,24 @@ void Lindora1::bindHandlers()
     bindPractice();
 }
 
+// A lesson file's title in the play list, and its sentences for ← →, the
+// shadowing window and dictation.
+void Lindora1::bindLessonCues(ShadowingPanel *shadowing)
+{
+    const Lindora1Controls &c = m_c;
+    LessonCueParts cues;
+    cues.playList = c.List1;
+    cues.slider = c.Slider1;
+    cues.keyWidgets = {c.List1, c.Slider1, c.MMControl1};
+    using B = TransportBar::Button;
+    for (B b : {B::Prev, B::Play, B::Pause, B::Stop, B::Record})
+        cues.keyWidgets << c.MMControl1->button(b);
+    cues.device = &m_recorder->device();
+    cues.shadowing = shadowing;
+    cues.audio = m_services.audio;
+    m_lessonCues = new LessonCueBinder(std::move(cues), this);
+}
+
 // The word book, dictation and lesson lines made into repeater audio, with
 // the edit area's context menu they share.
 void Lindora1::bindPractice()
@@ -161,6 +185,7 @@ void Lindora1::bindPractice()
     dictation.female = [&c] { return c.Option4->isChecked(); };
     dictation.wordBook = m_wordBook;
     dictation.menu = menu;
+    dictation.repeater = m_lessonCues;
     auto *dictate = new DictationBinder(std::move(dictation), this);
     LineAudioParts lines;
     lines.window = this;
@@ -174,7 +199,7 @@ void Lindora1::bindPractice()
     lines.menu = menu;
     new LineAudioBinder(std::move(lines), this);
     bindPracticeButtons(this, [this] { m_wordBook->showWindow(); },
-                        [this, dictate] { dictate->startAt(m_editArea.selStart()); });
+                        [this, dictate] { dictate->start(m_editArea.selStart()); });
 }
 
 void Lindora1::speedChanged(int value)
@@ -354,12 +379,10 @@ void Lindora1::load()
     m_recorder->load();
     m_c.Image3->show();
     m_skin->showAnimation();
-    // The glossary master is copied in on first use and split into letter files.
+    // The glossary master is copied in on first use (and again when a newer
+    // one is installed over an unchanged copy) and split into letter files.
     m_glossary.setFolder(m_fields.Text4);
-    if (!m_fields.Text4.isEmpty() && !QFile::exists(m_glossary.masterPath())
-        && !QFile::copy(m_services.folders.glossarySource(), m_glossary.masterPath()))
-        qCWarning(lcShell) << "the glossary" << m_services.folders.glossarySource() << "was not copied to"
-                           << m_glossary.masterPath();
+    GlossaryMaster::update(m_glossary, m_services.folders.glossarySource());
     {
         Form1Progress progress;
         m_glossary.SplitGlossary(progress);

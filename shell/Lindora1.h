@@ -21,6 +21,8 @@
 #include <optional>
 
 class DictationBinder;
+class LessonCueBinder;
+class ShadowingPanel;
 class DocumentBinder;
 class EditAreaMenu;
 class DocumentCommands;
@@ -112,6 +114,7 @@ protected:
 private:
     void bindHandlers();
     void bindPractice();
+    void bindLessonCues(ShadowingPanel *shadowing);
     void applyPlaces(const RightAreaPlaces &places);
     void shutdown();
 
@@ -152,6 +155,7 @@ private:
     std::unique_ptr<WordFollowBinder> m_wordFollow;
     DocumentBinder *m_documents = nullptr; // a child of the window
     WordBookBinder *m_wordBook = nullptr;  // a child of the window
+    LessonCueBinder *m_lessonCues = nullptr; // a child of the window
     QPoint m_pointerGlobal; // where the pointer last moved over the edit area
     QString m_editCard;     // the word card shown for the edit area's tooltip m_editCardText
     QString m_editCardText;

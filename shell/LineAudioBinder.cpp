@@ -6,11 +6,13 @@
 #include "shell/Lindora1Controls.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 
 LineAudioBinder::LineAudioBinder(LineAudioParts parts, QObject *parent)
     : QObject(parent)
@@ -25,11 +27,14 @@ LineAudioBinder::LineAudioBinder(LineAudioParts parts, QObject *parent)
             m_progress->setValue(done);
         }
     });
+    m_pauseMs = qBound(0, QSettings(QStringLiteral("Lindora"), QStringLiteral("Lindora")).value(PauseKey, 0).toInt(),
+                       2000);
     m_parts.menu->addEntries([this](QMenu &menu, qint64) {
         QAction *add = menu.addAction(QStringLiteral("加入复读列表 (Add Line to Play List)"));
         add->setObjectName(QStringLiteral("AddLineToPlayList"));
         add->setEnabled(!m_renderer.busy());
         connect(add, &QAction::triggered, this, &LineAudioBinder::addCurrentText);
+        addPauseMenu(menu);
     });
     if (m_parts.recorderFrame) {
         // A small "+" at the end of the frame's caption row: the row below
@@ -41,9 +46,41 @@ LineAudioBinder::LineAudioBinder(LineAudioParts parts, QObject *parent)
         button->setAccessibleName(QStringLiteral("加入复读列表"));
         button->setFont(designFont(SongTi, 9));
         button->setAutoDefault(false);
+        // Its own menu (right button, or the menu key) holds the rendering's options.
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QWidget::customContextMenuRequested, this, [this, button](const QPoint &at) {
+            QMenu menu(button);
+            menu.setObjectName(QStringLiteral("LineAudioOptions"));
+            addPauseMenu(menu);
+            menu.exec(button->mapToGlobal(at));
+        });
         button->show();
         connect(button, &QPushButton::clicked, this, &LineAudioBinder::addCurrentText);
     }
+}
+
+void LineAudioBinder::addPauseMenu(QMenu &menu)
+{
+    QMenu *pauses = menu.addMenu(QStringLiteral("句间停顿 (Pause between Sentences)"));
+    pauses->setObjectName(QStringLiteral("LineAudioPause"));
+    auto *group = new QActionGroup(pauses);
+    for (int ms = 0; ms <= 2000; ms += 500) {
+        const QString caption = ms == 0 ? QStringLiteral("不停顿 (None)")
+                                        : QStringLiteral("%1 秒 (%1 s)").arg(QString::number(ms / 1000.0));
+        QAction *choice = pauses->addAction(caption);
+        choice->setObjectName(QStringLiteral("LineAudioPause%1").arg(ms));
+        choice->setCheckable(true);
+        choice->setChecked(ms == m_pauseMs);
+        group->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, ms] { setPauseMs(ms); });
+    }
+}
+
+void LineAudioBinder::setPauseMs(int ms)
+{
+    m_pauseMs = qBound(0, ms, 2000);
+    QSettings settings(QStringLiteral("Lindora"), QStringLiteral("Lindora"));
+    settings.setValue(PauseKey, m_pauseMs);
 }
 
 QString LineAudioBinder::currentText() const
@@ -61,7 +98,7 @@ bool LineAudioBinder::addCurrentText()
     const QString text = currentText();
     const int speaker = m_parts.female && !m_parts.female() ? 2 : 1;
     const int speed = m_parts.speed ? m_parts.speed() : 150;
-    if (!m_renderer.start(text, m_parts.musicDir, speaker, speed)) {
+    if (!m_renderer.start(text, m_parts.musicDir, speaker, speed, m_pauseMs)) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("加入复读列表"),
                         QStringLiteral("这一行没有可朗读的英文，未加入任何文件。(Nothing to say in this line.)"),
                         QMessageBox::Ok, m_parts.window);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class EditAreaMenu;
+class QMenu;
 class QProgressDialog;
 class QWidget;
 class SpeechRenderer;
@@ -40,6 +41,11 @@ public:
     QString currentText() const;
     // Starts the command; false when there is nothing to say (the learner is told).
     bool addCurrentText();
+    // The silence after each sentence of a rendered line, for the learner to
+    // say it after the voice: 0 to 2 s in half seconds, kept between runs.
+    int pauseMs() const { return m_pauseMs; }
+    void setPauseMs(int ms);
+    static inline const QString PauseKey = QStringLiteral("LineAudio/PauseMs");
     LineRenderer &renderer() { return m_renderer; }
 
 signals:
@@ -47,6 +53,8 @@ signals:
 
 private:
     void finished(const LineRendering &result);
+    // The choices of the pause, as a menu of their own.
+    void addPauseMenu(QMenu &menu);
 
     LineAudioParts m_parts;
     struct NoSpeech : SpeechRenderer
@@ -59,4 +67,5 @@ private:
     } m_noSpeech;
     LineRenderer m_renderer;
     QProgressDialog *m_progress = nullptr;
+    int m_pauseMs = 0;
 };

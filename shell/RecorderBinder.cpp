@@ -1,5 +1,7 @@
 #include "shell/RecorderBinder.h"
 
+#include "speech/SpeechControl.h"
+
 #include "shell/Lindora1Controls.h"
 
 #include "base/Lindora11.h"
@@ -60,6 +62,7 @@ RecorderBinder::RecorderBinder(const Parts &parts)
     , m_bar(parts.MMControl1)
     , m_list(parts.List1)
     , m_slider(parts.Slider1)
+    , m_speech(parts.speech)
     , m_progress(parts.ProgressBar1)
     , m_lamp(parts.Shape3)
     , m_rec(parts.Label7)
@@ -145,7 +148,19 @@ void RecorderBinder::startTicks()
         if (!m_shutDown)
             m_repeater->offerLeftTakes();
     });
-    connect(m_timer3, &QTimer::timeout, this, [this] { m_repeater->PlayerTick(); });
+    // The player watch sleeps while it has nothing to watch, when the speech
+    // control tells when it starts speaking; speech, the device, the progress
+    // bar and the slider wake it, and it ticks again one interval later.
+    const bool speechTells = !m_speech || m_speech->setSpeakListener([this] { wakePlayerWatch(); });
+    connect(m_timer3, &QTimer::timeout, this, [this, speechTells] {
+        m_repeater->PlayerTick();
+        if (speechTells && m_repeater->watchIsIdle())
+            m_timer3->stop();
+    });
+    connect(m_device.get(), &MediaDevice::modeChanged, this, &RecorderBinder::wakePlayerWatch);
+    connect(m_progress, &QProgressBar::valueChanged, this, &RecorderBinder::wakePlayerWatch);
+    connect(m_slider, &QAbstractSlider::valueChanged, this, &RecorderBinder::wakePlayerWatch);
+    connect(m_slider, &QAbstractSlider::rangeChanged, this, &RecorderBinder::wakePlayerWatch);
     connect(m_timer4, &QTimer::timeout, this, [this] { m_repeater->IconTick(); });
     connect(m_timer8, &QTimer::timeout, this, [this] { m_repeater->LampTick(); });
     // The title rotation. Timer7 ticks first 70 ms after the start; from
@@ -167,6 +182,12 @@ void RecorderBinder::startTicks()
     });
 }
 
+void RecorderBinder::wakePlayerWatch()
+{
+    if (!m_shutDown && !m_timer3->isActive())
+        m_timer3->start();
+}
+
 void RecorderBinder::titleTick()
 {
     TitleTick(QTime::currentTime().second(), m_titleLines, static_cast<TitleHost &>(*this));
@@ -177,6 +198,8 @@ void RecorderBinder::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    if (m_speech)
+        m_speech->setSpeakListener({});
     m_repeater->shutdown();
 }
 

@@ -104,6 +104,7 @@ private:
     void nameControls(const Parts &parts);
     // One look at the clock by the title rotation.
     void titleTick();
+    void wakePlayerWatch();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // RepeaterHost
@@ -155,6 +156,7 @@ private:
     TransportBar *m_bar;
     QListWidget *m_list;
     QSlider *m_slider;
+    SpeechControl *m_speech;
     QProgressBar *m_progress;
     QWidget *m_lamp;
     QLabel *m_rec;

@@ -1,17 +1,25 @@
 #include "shell/ShadowingPanel.h"
 
 #include "audio/AudioDecoder.h"
+#include "recorder/LessonCues.h"
 #include "recorder/MediaDevice.h"
+#include "recorder/SentenceCache.h"
+#include "recorder/ShadowingTake.h"
+#include "shell/SliderMarks.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QTime>
 
 namespace {
 
@@ -22,11 +30,14 @@ QString seconds(qint64 ms)
 
 } // namespace
 
-ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider &slider, QWidget *parent)
+ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider &slider, Keeping keeping,
+                               QWidget *parent)
     : QDialog(parent)
     , m_device(device)
     , m_slider(slider)
+    , m_keeping(std::move(keeping))
     , m_timeline(output)
+    , m_sliderMarks(new SliderMarks(slider))
 {
     setObjectName(QStringLiteral("ShadowingPanel"));
     setWindowTitle(QStringLiteral("跟读练习(Shadowing)"));
@@ -107,7 +118,25 @@ ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider
     listLabel->setAccessibleName(QStringLiteral("句子(Sentences)"));
     grid->addWidget(listLabel, 4, 0, 1, 4);
     grid->addWidget(m_list, 5, 0, 1, 4);
-    resize(360, 380);
+
+    m_keep = new QPushButton(QStringLiteral("保留录音(&K)"), this);
+    m_keep->setObjectName(QStringLiteral("ShadowingKeepTake"));
+    m_keep->setToolTip(QStringLiteral("把你的跟读录音存入 Music 文件夹并加入播放列表(Keep your take as a recording)"));
+    m_keep->setAccessibleName(QStringLiteral("保留录音(Keep the Take)"));
+    m_drop = new QPushButton(QStringLiteral("不要(&D)"), this);
+    m_drop->setObjectName(QStringLiteral("ShadowingDropTake"));
+    m_drop->setToolTip(QStringLiteral("不保留这次跟读录音(Drop the take)"));
+    m_drop->setAccessibleName(QStringLiteral("不要录音(Drop the Take)"));
+    m_takeNote = new QLabel(this);
+    m_takeNote->setObjectName(QStringLiteral("ShadowingTakeNote"));
+    m_takeNote->setAccessibleName(QStringLiteral("跟读录音(Take)"));
+    m_takeNote->setWordWrap(true);
+    grid->addWidget(m_keep, 6, 0);
+    grid->addWidget(m_drop, 6, 1);
+    grid->addWidget(m_takeNote, 6, 2, 1, 2);
+    m_keep->setEnabled(false);
+    m_drop->setEnabled(false);
+    resize(380, 420);
 
     connect(aButton, &QPushButton::clicked, this, [this] { setA(m_device.position()); });
     connect(bButton, &QPushButton::clicked, this, [this] { setB(m_device.position()); });
@@ -117,13 +146,22 @@ ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { playSentence(m_list->row(item)); });
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { playSentence(m_list->row(item)); });
     connect(&m_timeline, &ExerciseTimeline::phaseChanged, this, &ShadowingPanel::showPhase);
-    connect(&m_timeline, &ExerciseTimeline::finished, this, &ShadowingPanel::showPhase);
+    connect(&m_timeline, &ExerciseTimeline::finished, this, &ShadowingPanel::finishedExercise);
+    connect(m_keep, &QPushButton::clicked, this, [this] { keepTake(); });
+    connect(m_drop, &QPushButton::clicked, this, &ShadowingPanel::dropTake);
+    // Another file opened or closed: the slider shows only its own marks.
+    connect(&m_device, &MediaDevice::modeChanged, this, &ShadowingPanel::showMarks);
+    if (parent)
+        parent->installEventFilter(this);
     connect(this, &ShadowingPanel::sentencesFound, this, [this] {
         m_list->clear();
         for (std::size_t i = 0; i < m_sentences.size(); ++i) {
             const qint64 from = m_sentences[i].start * 1000 / std::max(1, m_rate);
             const qint64 to = m_sentences[i].end * 1000 / std::max(1, m_rate);
-            m_list->addItem(QStringLiteral("%1.  %2 – %3").arg(i + 1).arg(seconds(from), seconds(to)));
+            QString item = QStringLiteral("%1.  %2 – %3").arg(i + 1).arg(seconds(from), seconds(to));
+            if (!m_sentences[i].text.isEmpty())
+                item += QStringLiteral("  ") + m_sentences[i].text;
+            m_list->addItem(item);
         }
     });
 
@@ -209,6 +247,9 @@ void ShadowingPanel::showMarks()
     m_marks->setText(QStringLiteral("A %1   B %2").arg(seconds(m_aMs), seconds(m_bMs)));
     m_slider.setToolTip(m_aMs >= 0 || m_bMs >= 0 ? QStringLiteral("A %1 – B %2").arg(seconds(m_aMs), seconds(m_bMs))
                                                  : QString());
+    // The marks belong to their file: on another one the slider shows none.
+    const bool here = !m_file.isEmpty() && m_file == m_device.fileName();
+    m_sliderMarks->setMarks(here ? m_aMs : -1, here ? m_bMs : -1);
 }
 
 void ShadowingPanel::showPhase()
@@ -233,6 +274,9 @@ bool ShadowingPanel::playPiece(bool chain)
 {
     const QString file = m_file.isEmpty() ? m_device.fileName() : m_file;
     if (file.isEmpty())
+        return false;
+    // The next exercise starts without the last take: it is kept or dropped first.
+    if (!settleTake())
         return false;
     if (m_rate == 0 || file != m_device.fileName())
         m_rate = fileRate();
@@ -286,10 +330,15 @@ void ShadowingPanel::findSentences()
     m_rate = fileRate();
     m_sentences.clear();
     m_list->clear();
+    if (LessonCues::Cues cues = LessonCues::read(file); !cues.sentences.empty()) {
+        m_sentences = std::move(cues.sentences);
+        emit sentencesFound();
+        return;
+    }
     m_list->addItem(QStringLiteral("正在查找句子…(Finding sentences)"));
-    m_finder = std::thread([this, file] {
+    m_finder = std::thread([this, file, cache = SentenceCache::fileIn(m_keeping.dataDir)] {
         std::vector<SentenceFinder::Sentence> found =
-            SentenceFinder::findInFile(file, MediaDevice::defaultSoundFont(), &m_cancel);
+            SentenceCache(cache).sentences(file, MediaDevice::defaultSoundFont(), &m_cancel);
         if (m_cancel)
             return;
         QMetaObject::invokeMethod(this, [this, found = std::move(found)]() mutable {
@@ -297,4 +346,98 @@ void ShadowingPanel::findSentences()
             emit sentencesFound();
         }, Qt::QueuedConnection);
     });
+}
+
+void ShadowingPanel::finishedExercise()
+{
+    showPhase();
+    if (!m_chain || !m_timeline.hasTake())
+        return;
+    m_takeWaiting = true;
+    showTake(QStringLiteral("保留这次录音吗？(Keep this take?)"));
+}
+
+void ShadowingPanel::showTake(const QString &note)
+{
+    m_keep->setEnabled(m_takeWaiting && !m_keeping.musicDir.isEmpty());
+    m_drop->setEnabled(m_takeWaiting);
+    m_takeNote->setText(note);
+}
+
+QString ShadowingPanel::keepTake()
+{
+    if (!m_takeWaiting)
+        return {};
+    QString why;
+    const QString path = ShadowingTake::keep(m_timeline.take(), m_timeline.sampleRate(), m_timeline.channels(),
+                                             m_keeping.musicDir, QTime::currentTime(), &why);
+    if (path.isEmpty()) {
+        // Not kept: the take stays here, and the learner may try again or drop it.
+        showTake(QStringLiteral("录音没有保存：%1").arg(why));
+        return {};
+    }
+    m_takeWaiting = false;
+    m_timeline.dropTake();
+    if (m_keeping.addToPlayList)
+        m_keeping.addToPlayList(path);
+    showTake(QStringLiteral("已保存(Kept)：%1").arg(QFileInfo(path).fileName()));
+    return path;
+}
+
+void ShadowingPanel::dropTake()
+{
+    m_takeWaiting = false;
+    m_timeline.dropTake();
+    showTake(QStringLiteral("录音已放弃(Take dropped)"));
+}
+
+bool ShadowingPanel::settleTake()
+{
+    if (!m_takeWaiting)
+        return true;
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("保留刚才的跟读录音吗？\n(Keep the take you just recorded?)"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, isVisible() ? this : parentWidget());
+    box.setObjectName(KeepTakeBoxName);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("保留(Keep)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("不要(Drop)"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消(Cancel)"));
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return !keepTake().isEmpty();
+    case QMessageBox::No:
+        dropTake();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ShadowingPanel::closeEvent(QCloseEvent *event)
+{
+    if (!settleTake()) {
+        event->ignore();
+        return;
+    }
+    m_timeline.stop();
+    QDialog::closeEvent(event);
+}
+
+bool ShadowingPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // The main window closing: a waiting take is settled first, or the window stays.
+    if (watched == parent() && event->type() == QEvent::Close && !settleTake()) {
+        event->ignore();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShadowingPanel::setCurrentSentence(int index)
+{
+    if (index < 0 || index >= int(m_sentences.size()))
+        return;
+    m_current = index;
+    m_list->setCurrentRow(index);
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSlider;
+class SliderMarks;
 
 // The shadowing window "跟读练习": a piece of the repeater's open file, A to
 // B (set from the playing position, or by clicking a sentence the program
@@ -30,14 +32,28 @@ class QSlider;
 // It opens from the position slider's right-button menu ("跟读练习…", which
 // also offers "设为 A 点" and "设为 B 点"; the menu key and Shift+F10 open it
 // from the keyboard). The sentences are found on a worker thread when the
-// window opens on a file; Play is never held up by it.
+// window opens on a file, or taken from those kept for it when the file has
+// not changed since; Play is never held up by it. The slider shows A and B.
+//
+// After the chain the learner keeps the take ("保留录音": a recording in the
+// Music folder, added to the play list) or drops it ("不要"). A take not yet
+// kept or dropped is never lost unasked: starting another exercise, closing
+// this window or the main window asks first.
 //
 // User-interface thread only; the device, the output and the slider outlive it.
 class ShadowingPanel : public QDialog
 {
     Q_OBJECT
 public:
-    ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider &slider, QWidget *parent);
+    // Where a take is kept and the sentences found are remembered.
+    struct Keeping
+    {
+        QString musicDir;       // empty: takes cannot be kept
+        QString dataDir;        // where the sentences found are remembered; empty: nowhere
+        std::function<void(const QString &path)> addToPlayList;
+    };
+
+    ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider &slider, Keeping keeping, QWidget *parent);
     ~ShadowingPanel() override;
 
     ExerciseTimeline &timeline() { return m_timeline; }
@@ -56,12 +72,36 @@ public:
     const std::vector<SentenceFinder::Sentence> &sentences() const { return m_sentences; }
 
     // Finds the sentences of the device's file, unless that is the file already done.
+    // A lesson with cue points brings its own, with their words.
     void findSentences();
+    // The sentence the learner went to elsewhere (the repeater's ← →): Space
+    // and ← → here go on from it.
+    void setCurrentSentence(int index);
+
+    // A take from the chain that is neither kept nor dropped yet.
+    bool takeWaiting() const { return m_takeWaiting; }
+    // Keeps the take as a recording (see ShadowingTake) and adds it to the
+    // play list; the file's path, or empty when it could not be kept (the
+    // learner is told why, and the take still waits).
+    QString keepTake();
+    void dropTake();
+    // With a take waiting, asks whether to keep it; false when the learner
+    // chose to go back (nothing else may then go ahead).
+    bool settleTake();
+
+    // The object name of the question about a waiting take.
+    static inline const QString KeepTakeBoxName = QStringLiteral("KeepShadowingTake");
 
 signals:
     void sentencesFound();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void finishedExercise();
+    void showTake(const QString &note);
     void sliderMenu(const QPoint &at);
     void showMarks();
     void showPhase();
@@ -70,7 +110,10 @@ private:
 
     MediaDevice &m_device;
     QSlider &m_slider;
+    Keeping m_keeping;
     ExerciseTimeline m_timeline;
+    SliderMarks *m_sliderMarks;
+    bool m_takeWaiting = false;
     QString m_file;          // the file the marks and sentences belong to
     int m_rate = 0;          // its sample rate
     qint64 m_aMs = -1;
@@ -88,4 +131,7 @@ private:
     QPushButton *m_play;
     QPushButton *m_stop;
     QListWidget *m_list;
+    QPushButton *m_keep;
+    QPushButton *m_drop;
+    QLabel *m_takeNote;
 };

@@ -1,6 +1,7 @@
 #include "shell/WordBookWindow.h"
 
 #include "base/FileDialogs.h"
+#include "base/ProgramFolders.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -193,7 +193,7 @@ void WordBookWindow::exportAs(bool anki)
     CommonDialog dialog;
     dialog.DialogTitle = anki ? QStringLiteral("导出 Anki 文件 (Export for Anki)") : QStringLiteral("导出 CSV (Export CSV)");
     dialog.Flags = CommonDialog::OverwritePrompt;
-    dialog.InitDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.InitDir = ProgramFolders::desktopDocumentsDir();
     dialog.Filter = anki ? QStringLiteral("Anki 文本 (*.txt)|*.txt") : QStringLiteral("CSV 表格 (*.csv)|*.csv");
     dialog.FileName = dialog.InitDir + (anki ? QStringLiteral("/生词本-Anki.txt") : QStringLiteral("/生词本.csv"));
     if (!m_dialogs.ShowSave(dialog) || dialog.FileName.isEmpty())

@@ -252,6 +252,14 @@ void FliteSpeech::Speak(const QString &text)
     m_wake.notify_one();
     if (m_wordTimer && !m_wordTimer->isActive())
         m_wordTimer->start();
+    if (m_speakListener)
+        m_speakListener();
+}
+
+bool FliteSpeech::setSpeakListener(SpeakListener listener)
+{
+    m_speakListener = std::move(listener);
+    return true;
 }
 
 void FliteSpeech::render(RenderRequest request)
@@ -449,12 +457,13 @@ void FliteSpeech::run()
             const int index = voice == voices[0] ? 0 : 1;
             if (voice) {
                 // The streaming callback would send the rendering to the
-                // sound output: it is taken off the voice meanwhile.
+                // sound output: it is taken off the voice meanwhile. Removing
+                // the feature frees the record it holds, so the next speech
+                // on this voice makes a new one.
                 feat_remove(voice->features, "streaming_info");
+                streaming[index] = nullptr;
                 feat_set_float(voice->features, "duration_stretch", job.durationStretch);
                 renderWith(voice, voiceGain[index], *job.rendering);
-                if (streaming[index])
-                    feat_set(voice->features, "streaming_info", audio_streaming_info_val(streaming[index]));
             } else if (job.rendering->done) {
                 job.rendering->done(SpeechRendering{});
             }

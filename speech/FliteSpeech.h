@@ -43,6 +43,7 @@ public:
     void SetParameter56(qint16 value) override;
     void SetSpeaker(qint32 speaker) override;
     void setWordListener(WordListener listener) override;
+    bool setSpeakListener(SpeakListener listener) override;
     void render(RenderRequest request) override;
 
     qint32 speed() const { return m_speed; }
@@ -110,6 +111,7 @@ private:
     // Word reports: marks queued by the synthesis thread, checked against the
     // device's progress by a timer that runs only while speech is heard.
     WordListener m_wordListener;
+    SpeakListener m_speakListener;
     std::unique_ptr<QTimer> m_wordTimer;
     std::mutex m_marksMutex;
     std::deque<WordMark> m_marks;

@@ -35,6 +35,16 @@ public:
     // Taken by value: an implementation keeps it (moves it in).
     virtual void setWordListener(WordListener) {} // NOLINT(performance-unnecessary-value-param)
 
+    // Told on the user-interface thread each time Speak() takes text that
+    // will be heard, so that a watch may sleep while nothing is heard. False
+    // when the control cannot tell: IsSpeaking() must then be polled.
+    using SpeakListener = std::function<void()>;
+    virtual bool setSpeakListener(SpeakListener listener)
+    {
+        Q_UNUSED(listener)
+        return false;
+    }
+
     // Why the last call was refused (the engine is missing or broken); empty
     // when it was carried out.
     virtual QString lastError() const { return {}; }

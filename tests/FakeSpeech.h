@@ -18,6 +18,16 @@ public:
     {
         calls << QStringLiteral("Speak(%1)").arg(text);
         speaking = 1;
+        if (tellsSpeaking && speakListener)
+            speakListener();
+    }
+    // Whether it tells a listener when it starts speaking, as Flite does.
+    bool tellsSpeaking = false;
+    SpeakListener speakListener;
+    bool setSpeakListener(SpeakListener listener) override
+    {
+        speakListener = std::move(listener);
+        return tellsSpeaking;
     }
     void StopSpeaking() override
     {

@@ -29,8 +29,11 @@ struct RepeaterWindow
 
     // With realDialogs the window asks through its real file dialogs; without
     // sound it has no sound device at all.
-    explicit RepeaterWindow(const QString &programDir, bool realDialogs = false, bool sound = true)
+    // With speechTells the speech control tells when it starts speaking.
+    explicit RepeaterWindow(const QString &programDir, bool realDialogs = false, bool sound = true,
+                            bool speechTells = false)
     {
+        speech.tellsSpeaking = speechTells;
         if (!sound)
             audio.reset();
         module.reset();

@@ -1,7 +1,12 @@
+#include "MidiFixtures.h"
 #include "SoundFile.h"
+#include "Spectrum.h"
 #include "audio/AudioOutput.h"
 #include "audio/WaveWriter.h"
 #include "recorder/ExerciseTimeline.h"
+#include "recorder/MediaDevice.h"
+#include "recorder/ShadowingTake.h"
+#include "audio/AudioDecoder.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -94,7 +99,7 @@ class TestExercise : public QObject
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
             QCOMPARE(t.phase(), ExerciseTimeline::Phase::Idle);
             r.plan = t.plan();
-            r.gaps = out.gaps();
+            r.gaps = out.underruns();
         }
         r.heard = SoundFile::read(path);
     }
@@ -334,9 +339,18 @@ private slots:
 
     // The chain: the piece, the cue, the learner's turn recorded from the
     // capture device (the disk driver's input file), the take played back
-    // exactly as captured, the piece again.
+    // as captured (at the piece's speed), the piece again. The take kept for
+    // the learner is what the microphone heard, at its own pace.
+    void chainPlaysBackTheTake_data()
+    {
+        QTest::addColumn<double>("tempo");
+        QTest::newRow("1.0x") << 1.0;
+        QTest::newRow("0.75x") << 0.75;
+    }
+
     void chainPlaysBackTheTake()
     {
+        QFETCH(double, tempo);
         const QString in = m_dir.filePath(QStringLiteral("voice.raw"));
         std::vector<std::int16_t> voice(std::size_t(Rate) * 2 * 8);
         for (std::size_t i = 0; i < voice.size(); ++i)
@@ -349,6 +363,7 @@ private slots:
         qputenv("SDL_DISKAUDIOFILEIN", in.toLocal8Bit());
         const QString path = freshOutput();
         std::vector<ExerciseTimeline::Span> plan;
+        std::vector<std::int16_t> kept;
         std::int64_t offset = 0;
         QStringList phases;
         {
@@ -363,53 +378,138 @@ private slots:
             s.path = m_wav;
             s.a = Rate * 4 / 10;
             s.b = Rate * 7 / 10;
+            s.tempo = tempo;
             s.chain = true;
             QVERIFY(t.start(s));
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
             QVERIFY(!t.takeMissing());
+            QVERIFY(t.hasTake());
             plan = t.plan();
             offset = t.captureOffset();
+            kept = t.take();
+            t.dropTake();
+            QVERIFY(!t.hasTake());
         }
         QCOMPARE(phases, QStringList({"听", "录音", "回放", "听"}));
         QCOMPARE(int(plan.size()), 4);
         const std::int64_t piece = Rate * 3 / 10;
+        const auto played = std::int64_t(std::llround(double(piece) / tempo));
+        QVERIFY2(std::abs(plan[0].length - played) <= 1, qPrintable(QString::number(plan[0].length)));
         const std::int64_t cue = Rate * ExerciseTimeline::CueMs / 1000;
-        const std::int64_t window = piece + Rate * ExerciseTimeline::ReactionMs / 1000;
+        const std::int64_t window = plan[0].length + Rate * ExerciseTimeline::ReactionMs / 1000;
         QCOMPARE(plan[1].length, cue + window + Rate * ExerciseTimeline::QuietMs / 1000);
-        QCOMPARE(plan[2].length, window);
+        // The take sounds at the piece's speed: the window's length / tempo.
+        QCOMPARE(plan[2].length, std::llround(double(window) / tempo));
+        QCOMPARE(std::int64_t(kept.size()), window * 2);
         const SoundFile heard = SoundFile::read(path);
         const std::vector<std::int16_t> expected = expectedPiece(m_source, Rate * 4 / 10, Rate * 7 / 10);
-        qsizetype pieceFirst = 0;
-        while (expected[std::size_t(pieceFirst) * 2] == 0 && expected[std::size_t(pieceFirst) * 2 + 1] == 0)
-            ++pieceFirst;
-        const qsizetype origin = firstSound(heard) - pieceFirst;
+        qsizetype origin = -1;
+        if (tempo == 1.0) {
+            qsizetype pieceFirst = 0;
+            while (expected[std::size_t(pieceFirst) * 2] == 0 && expected[std::size_t(pieceFirst) * 2 + 1] == 0)
+                ++pieceFirst;
+            origin = firstSound(heard) - pieceFirst;
+        } else {
+            // A stretched piece's first frames are too quiet to find it by:
+            // the learner's turn, the one long silence, ends where the take begins.
+            qsizetype run = 0, at = firstSound(heard);
+            for (; at < heard.samples.size() / 2; ++at) {
+                const bool zero = heard.samples[at * 2] == 0 && heard.samples[at * 2 + 1] == 0;
+                if (!zero && run > Rate / 2)
+                    break;
+                run = zero ? run + 1 : 0;
+            }
+            origin = at - plan[2].start;
+        }
         QVERIFY(origin >= 0);
         // The learner's turn is silent after the cue.
         for (qsizetype i = (origin + plan[1].start + cue) * 2; i < (origin + plan[2].start) * 2; ++i)
             QVERIFY2(heard.samples[i] == 0, qPrintable(QString::number(i)));
-        // The take is what the microphone heard over the record window, sample
-        // for sample, aligned with the cue to within one capture buffer (the
-        // capture's start is measured against the output as it plays).
+        // The take kept is what the microphone heard over the record window,
+        // sample for sample, aligned with the cue to within one capture buffer
+        // (the capture's start is measured against the output as it plays).
         const std::int64_t from = plan[1].start + cue - offset;
         QVERIFY(from >= 0);
-        const qsizetype take = (origin + plan[2].start) * 2;
         std::int64_t found = -1;
         for (std::int64_t k = std::max<std::int64_t>(0, from - 1024); k <= from + 1024 && found < 0; ++k) {
             bool same = true;
             for (std::int64_t f = 0; f < window * 2 && same; ++f)
-                same = heard.samples[take + f] == voice[std::size_t(k * 2 + f)];
+                same = kept[std::size_t(f)] == voice[std::size_t(k * 2 + f)];
             if (same)
                 found = k;
         }
         QVERIFY2(found >= 0 && std::abs(found - from) <= 512,
                  qPrintable(QStringLiteral("take at capture frame %1, cue at %2").arg(found).arg(from)));
-        // The piece again, sample for sample.
-        for (std::int64_t f = 0; f < piece * 2; ++f)
-            QCOMPARE(heard.samples[(origin + plan[3].start) * 2 + f], expected[std::size_t(f)]);
-        qDebug("chain: capture offset %lld frames (%.1f ms); spans at %lld, %lld, %lld, %lld",
-               static_cast<long long>(offset), offset * 1000.0 / Rate, static_cast<long long>(plan[0].start),
+        const qsizetype take = (origin + plan[2].start) * 2;
+        if (tempo == 1.0) {
+            // Played back exactly as captured, and the piece again, sample for sample.
+            for (std::int64_t f = 0; f < window * 2; ++f)
+                QCOMPARE(heard.samples[take + f], kept[std::size_t(f)]);
+            for (std::int64_t f = 0; f < piece * 2; ++f)
+                QCOMPARE(heard.samples[(origin + plan[3].start) * 2 + f], expected[std::size_t(f)]);
+        } else {
+            // Slowed, at the voice's own pitch, and loud all through.
+            const std::vector<qint16> slowed(heard.samples.begin() + take, heard.samples.begin() + take + plan[2].length * 2);
+            const Spectrum sp = Spectrum::of(slowed, std::size_t(Rate / 10), 8192, 2, 0, Rate);
+            const double hz = sp.peakHz(600, 720);
+            QVERIFY2(std::abs(Spectrum::cents(hz, 660)) < 10, qPrintable(QString::number(hz)));
+            int quiet = 0;
+            for (std::size_t i = std::size_t(Rate / 50) * 2; i + std::size_t(Rate / 50) * 2 < slowed.size(); i += 2)
+                quiet += std::abs(slowed[i]) < 30 && std::abs(slowed[i + 1]) < 30;
+            QVERIFY2(quiet < Rate / 100, qPrintable(QString::number(quiet)));
+        }
+        qDebug("chain at %.2fx: capture offset %lld frames (%.1f ms); spans at %lld, %lld, %lld, %lld", tempo,
+               static_cast<long long>(offset), double(offset) * 1000.0 / Rate, static_cast<long long>(plan[0].start),
                static_cast<long long>(plan[1].start), static_cast<long long>(plan[2].start),
                static_cast<long long>(plan[3].start));
+    }
+
+    // A MIDI piece starting at A: the player goes to A's tick, so the notes
+    // after A come at their times from A on every pass, at either speed
+    // (MIDI is slowed by the player's own tempo).
+    void midiLoopStartsAtA_data()
+    {
+        QTest::addColumn<double>("tempo");
+        QTest::newRow("1.0x") << 1.0;
+        QTest::newRow("0.5x") << 0.5;
+    }
+
+    void midiLoopStartsAtA()
+    {
+        QFETCH(double, tempo);
+        const QString mid = m_dir.filePath(QStringLiteral("eight.mid"));
+        {
+            QFile f(mid);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(MidiFixtures::eightNotes());
+        }
+        ExerciseTimeline::Settings s;
+        s.path = mid;
+        s.soundFont = MediaDevice::defaultSoundFont();
+        // Notes every half second: the piece holds those at 1.5 s and 2.0 s.
+        s.a = Rate * 14 / 10;
+        s.b = Rate * 24 / 10;
+        s.repeats = 2;
+        s.gapFactor = 0.5;
+        s.tempo = tempo;
+        Run r;
+        run(s, r);
+        QCOMPARE(int(r.plan.size()), 4);
+        const auto played = std::int64_t(std::llround(double(s.b - s.a) / tempo));
+        QVERIFY2(std::abs(r.plan[0].length - played) <= 1, qPrintable(QString::number(r.plan[0].length)));
+        const std::vector<std::int16_t> x(r.heard.samples.begin(), r.heard.samples.end());
+        const std::vector<std::size_t> on = MidiFixtures::onsets(x, Rate);
+        QCOMPARE(on.size(), std::size_t(4));
+        const double period = double(r.plan[2].start - r.plan[0].start) / Rate;
+        const double toNote = 0.1 / tempo, between = 0.5 / tempo;
+        auto seconds = [](std::size_t frame) { return double(frame) / Rate; };
+        // The stream starts as the device opens: the first note is heard
+        // 0.1 s (at the tempo) after it, give or take the first buffers.
+        QVERIFY2(seconds(on[0]) >= toNote - 0.011 && seconds(on[0]) < toNote + 0.06,
+                 qPrintable(QString::number(seconds(on[0]))));
+        QVERIFY2(std::abs(seconds(on[1] - on[0]) - between) < 0.012, qPrintable(QString::number(seconds(on[1] - on[0]))));
+        QVERIFY2(std::abs(seconds(on[2] - on[0]) - period) < 0.012, qPrintable(QString::number(seconds(on[2] - on[0]))));
+        QVERIFY2(std::abs(seconds(on[3] - on[1]) - period) < 0.012, qPrintable(QString::number(seconds(on[3] - on[1]))));
     }
 
     // No capture device: the chain says so and leaves the take out.
@@ -432,6 +532,63 @@ private slots:
         QCOMPARE(int(plan.size()), 2);
         QCOMPARE(plan[0].phase, ExerciseTimeline::Phase::Listen);
         QCOMPARE(plan[1].phase, ExerciseTimeline::Phase::Listen);
+    }
+
+    // A take kept goes into the folder as a wave file named as a recording
+    // is; a name already there is never written over: the next free one is used.
+    void keptTakeIsNeverOverwritten()
+    {
+        const QString music = m_dir.filePath(QStringLiteral("Music"));
+        const QTime time(14, 30, 5);
+        std::vector<std::int16_t> take(4410 * 2);
+        for (std::size_t i = 0; i < take.size(); ++i)
+            take[i] = pattern(std::int64_t(i / 2), int(i % 2));
+        auto samplesOf = [](const QString &path) {
+            std::vector<std::int16_t> x;
+            const std::unique_ptr<AudioDecoder> d = AudioDecoder::open(path, {});
+            if (!d || d->sampleRate() != Rate || d->channels() != 2)
+                return x;
+            x.resize(std::size_t(d->lengthFrames()) * 2);
+            x.resize(d->read(x.data(), std::size_t(d->lengthFrames())) * 2);
+            return x;
+        };
+        const QString first = ShadowingTake::keep(take, Rate, 2, music, time);
+        QCOMPARE(first, QDir(music).filePath(QStringLiteral("Rec143005.wav")));
+        QVERIFY(samplesOf(first) == take);
+        // The same second again, and a link in the way of the next name.
+        QVERIFY(QFile::link(m_wav, QDir(music).filePath(QStringLiteral("Rec143005-2.wav"))));
+        std::vector<std::int16_t> other(take.rbegin(), take.rend());
+        const QString second = ShadowingTake::keep(other, Rate, 2, music, time);
+        QCOMPARE(second, QDir(music).filePath(QStringLiteral("Rec143005-3.wav")));
+        QVERIFY(samplesOf(second) == other);
+        QVERIFY(samplesOf(first) == take);
+        QCOMPARE(QFileInfo(QDir(music).filePath(QStringLiteral("Rec143005-2.wav"))).symLinkTarget(), m_wav);
+        // Nowhere to keep it, or nothing to keep: told, nothing made.
+        QString why;
+        QVERIFY(ShadowingTake::keep(take, Rate, 2, m_wav + QStringLiteral("/Music"), time, &why).isEmpty());
+        QVERIFY(!why.isEmpty());
+        QVERIFY(ShadowingTake::keep({}, Rate, 2, music, time).isEmpty());
+        QCOMPARE(QDir(music).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 3);
+    }
+
+    // The device counts the times an open stream had too little ready: a
+    // producer that fell behind is seen, an ended stream is not.
+    void deviceCountsWhenItRunsDry()
+    {
+        freshOutput();
+        AudioOutput out;
+        const std::uint64_t stream = out.begin(Rate, 2);
+        QVERIFY(stream);
+        QCOMPARE(out.underruns(), std::uint64_t(0));
+        const std::vector<std::int16_t> tenth(std::size_t(Rate) / 10 * 2, 1000);
+        out.write(stream, tenth.data(), tenth.size());
+        QTRY_VERIFY(out.underruns() > 0);
+        out.write(stream, tenth.data(), tenth.size());
+        out.end(stream);
+        QTRY_VERIFY(!out.isSounding());
+        const std::uint64_t dry = out.underruns();
+        QTest::qWait(100);
+        QCOMPARE(out.underruns(), dry);
     }
 
     void badPiecesAreRefused()

@@ -93,6 +93,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(soundFile()).size() > 0, 10000);
     }
 
+    // The voice's streaming record is taken off for each rendering and made
+    // anew for the next speech: renderings and speech may take turns.
+    void renderings_and_speech_take_turns()
+    {
+        AudioOutput audio;
+        FliteSpeech speech(&audio);
+        LineRenderer renderer(speech);
+        const QString music = m_dir.filePath(QStringLiteral("Turns"));
+        QDir().mkpath(music);
+        for (int turn = 0; turn < 3; ++turn) {
+            QVERIFY(renderOnce(renderer, QStringLiteral("One more time."), music).ok);
+            const qint64 before = QFileInfo(soundFile()).size();
+            speech.Speak(QStringLiteral("Again."));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(soundFile()).size() > before, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!speech.IsSpeaking(), 10000);
+        }
+    }
+
     void slower_speech_is_longer_and_names_stay_unique()
     {
         AudioOutput audio;

@@ -437,6 +437,19 @@ private slots:
             QCOMPARE(decoder->lengthFrames(), lengthUs * 44100 / 1000000);
     }
 
+    // A time to its tick through the tempo changes: 120 beats a minute for
+    // the first 960 ticks (a second), then twice as fast.
+    void midiTicksFollowTheTempo()
+    {
+        const QByteArray bytes = midiFile(480, "00ff510307a120" "00903c40" "8740ff510303d090" "8f00803c00" "00ff2f00");
+        const std::pair<qint64, qint64> at[] = {{0, 0}, {500000, 480}, {1000000, 960}, {1500000, 1920}, {2000000, 2880}};
+        for (const auto &[us, tick] : at)
+            QCOMPARE(MidiFile::tickAtUs(bytes, us).value_or(-1), tick);
+        QCOMPARE(MidiFile::durationUs(bytes).value_or(-1), 2000000);
+        QVERIFY(!MidiFile::tickAtUs(bytes, -1));
+        QVERIFY(!MidiFile::tickAtUs(QByteArray("not a song"), 0));
+    }
+
     void stopSilencesAtOnce()
     {
         const QString out = freshOutput();

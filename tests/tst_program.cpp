@@ -1,5 +1,5 @@
 #include "SoundFile.h"
-#include "recorder/RecordingSlot.h"
+#include "base/ProgramFolders.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,7 +36,7 @@ class TestProgram : public QObject
     // The recording file of the first copy started with root's temporary folder.
     static QString ownWave(const QTemporaryDir &root)
     {
-        return RecordingSlot::privateFolder(root.filePath("tmp")) + "/1/domo.wav";
+        return ProgramFolders::recordingFolderIn(root.filePath("tmp")) + "/1/domo.wav";
     }
 
     // Asks the program to end, as the desktop does at logout.

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 // Where each file and folder is, for the two layouts and the environments a
 // learner's session can have. "@" in a path stands for the fixture's root:
 //   @/build            a build folder: the program with ecb.dat, tarnel.dat and Lindora.html
@@ -113,6 +115,14 @@ private slots:
         QCOMPARE(folders.musicDir(), work.isEmpty() ? QString() : at(work) + "/Music");
         QCOMPARE(folders.textfileDir(), work.isEmpty() ? QString() : at(work) + "/Textfile");
         QCOMPARE(folders.tempDir(), at("@/tmp"));
+        QCOMPARE(folders.recordingFolder(), at("@/tmp/lindora-") + QString::number(::getuid()));
+    }
+
+    // Without a temporary folder there is no private folder: never one at
+    // the root of the file system.
+    void no_recording_folder_without_a_temporary_folder()
+    {
+        QCOMPARE(ProgramFolders::recordingFolderIn(QString()), QString());
     }
 
     // The installed program makes the learner's folders in the per-user data

@@ -1,4 +1,5 @@
 #include "audio/WaveWriter.h"
+#include "recorder/SentenceCache.h"
 #include "recorder/SentenceFinder.h"
 
 #include <QTemporaryDir>
@@ -133,6 +134,63 @@ private slots:
         const std::vector<std::int16_t> quiet(16000, 0);
         QVERIFY(SentenceFinder::find(quiet.data(), 16000, 1, 16000).empty());
         QVERIFY(SentenceFinder::findInFile(dir.filePath(QStringLiteral("none.wav")), {}).empty());
+    }
+
+    // Reopening a lesson shows the sentences kept from the last time; a
+    // lesson changed on disk (its size or its time) is read anew, and a
+    // damaged cache is started afresh.
+    void cacheKeepsSentencesUntilTheFileChanges()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lesson.wav"));
+        const Lesson &lesson = spokenLesson();
+        auto write = [&](std::size_t extraSilence) {
+            std::vector<std::int16_t> x = lesson.samples;
+            x.insert(x.end(), extraSilence, std::int16_t(0));
+            WaveWriter w;
+            return w.open(path, lesson.rate, 1) && w.append(x.data(), x.size()) && w.close();
+        };
+        QVERIFY(write(0));
+        const QString cacheFile = dir.filePath(QStringLiteral("data/sentences.json"));
+        bool read = false;
+        const auto first = SentenceCache(cacheFile).sentences(path, {}, nullptr, &read);
+        QVERIFY(read);
+        QCOMPARE(first.size(), std::size_t(5));
+        QVERIFY(QFileInfo::exists(cacheFile));
+        // Another run of the program: nothing read, the same sentences.
+        const auto again = SentenceCache(cacheFile).sentences(path, {}, nullptr, &read);
+        QVERIFY(!read);
+        QCOMPARE(again.size(), first.size());
+        for (std::size_t i = 0; i < first.size(); ++i)
+            QVERIFY(again[i].start == first[i].start && again[i].end == first[i].end);
+        // Longer on disk: read again.
+        QVERIFY(write(std::size_t(lesson.rate)));
+        SentenceCache(cacheFile).sentences(path, {}, nullptr, &read);
+        QVERIFY(read);
+        SentenceCache(cacheFile).sentences(path, {}, nullptr, &read);
+        QVERIFY(!read);
+        // The same size, another time: read again.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QFileInfo(path).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+        f.close();
+        SentenceCache(cacheFile).sentences(path, {}, nullptr, &read);
+        QVERIFY(read);
+        // A damaged cache is not trusted, and is written afresh.
+        QFile damaged(cacheFile);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("{\"finder\": [1, 2");
+        damaged.close();
+        QCOMPARE(SentenceCache(cacheFile).sentences(path, {}, nullptr, &read).size(), std::size_t(5));
+        QVERIFY(read);
+        SentenceCache(cacheFile).sentences(path, {}, nullptr, &read);
+        QVERIFY(!read);
+        // A cancelled reading is not kept as a lesson without sentences.
+        QVERIFY(write(2));
+        const std::atomic<bool> cancelled{true};
+        QVERIFY(SentenceCache(cacheFile).sentences(path, {}, &cancelled, &read).empty());
+        QCOMPARE(SentenceCache(cacheFile).sentences(path, {}, nullptr, &read).size(), std::size_t(5));
+        QVERIFY(read);
     }
 };
 

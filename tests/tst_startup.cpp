@@ -5,7 +5,7 @@
 #include "shell/Lindora1.h"
 #include "shell/Main.h"
 #include "shell/RecorderBinder.h"
-#include "recorder/RecordingSlot.h"
+#include "base/ProgramFolders.h"
 #include "recorder/Repeater.h"
 #include "audio/AudioOutput.h"
 #include "words/DictionaryBuilder.h"
@@ -81,7 +81,7 @@ private slots:
 
         // The recording template, in this copy's own private folder.
         const QString own = window->recorder().repeater().templatePath();
-        QVERIFY2(own.startsWith(RecordingSlot::privateFolder(m_temp) + "/"), qPrintable(own));
+        QVERIFY2(own.startsWith(ProgramFolders::recordingFolderIn(m_temp) + "/"), qPrintable(own));
         const QByteArray wave = readFile(own);
         QCOMPARE(wave.size(), 59144);
         QCOMPARE(wave, demoWaveBytes());
@@ -473,6 +473,24 @@ private slots:
             QVERIFY(QFileInfo(root.filePath("data/Lindora/Textfile")).isDir());
             QVERIFY2(meaning.startsWith(QStringLiteral("船")), qPrintable(meaning));
             QCOMPARE(notice, QString());
+
+            // A newer version installed over this one ships a newer glossary:
+            // the next start uses it, the learner's folders stay.
+            QVERIFY(QFile::remove(root.filePath("usr/share/lindora/tarnel.dat")));
+            QFile master(root.filePath("usr/share/lindora/tarnel.dat"));
+            QVERIFY(master.open(QIODevice::WriteOnly));
+            master.write(CodePage936::encode(QStringLiteral("\"boat\",\"小船\"\r\n")));
+            master.close();
+            qputenv("XDG_DATA_HOME", root.filePath("data").toLocal8Bit());
+            auto upgraded = Main(m_module, s);
+            upgraded->glossary().GlossaryWord = QStringLiteral("boat");
+            upgraded->glossary().c2e();
+            const QString newMeaning = upgraded->glossary().GlossaryMeaning;
+            upgraded->close();
+            upgraded.reset();
+            qputenv("XDG_DATA_HOME", oldData);
+            QCOMPARE(newMeaning, QStringLiteral("小船"));
+            QVERIFY(QFileInfo(root.filePath("data/Lindora/Music")).isDir());
         } else {
             QVERIFY2(notice.contains(QStringLiteral("录音和文档没有默认文件夹")), qPrintable(notice));
             QCOMPARE(notice.count(QStringLiteral("提示")), 1);

@@ -81,6 +81,9 @@ private slots:
         QFETCH(QString, written);
         // The run hands over lower-case words.
         QCOMPARE(translate(key.toLower()), written);
+        // Any letter case finds the row.
+        QCOMPARE(correctionFor(key), written);
+        QCOMPARE(correctionFor(key.left(1) + key.mid(1).toLower()), written);
         QCOMPARE(m_dictionary.word(), Untouched);
         QCOMPARE(m_glossary.GlossaryWord, Untouched);
         // The program's table holds the key in the same row, in the same order.
@@ -153,6 +156,8 @@ private slots:
         QTest::newRow("lower-case English only") << "a kind of thing" << "";
         QTest::newRow("kept and dropped ASCII") << "AZaz09!\"()+-/:?_.'<>[]\\ \t@&*=" << "AZ09!\"()+-/:?_";
         QTest::newRow("line breaks stay") << "甲\r\n乙" << "甲\r\n乙";
+        QTest::newRow("full-width semicolon after other wide characters") << "n. 鹅；傻瓜;呆子" << "鹅；";
+        QTest::newRow("no end: the whole meaning") << "n. 苹果树" << "苹果树";
         // clang-format on
     }
     void first_sense_and_filter()
@@ -160,6 +165,8 @@ private slots:
         QFETCH(QString, meaning);
         QFETCH(QString, written);
         QCOMPARE(outputFilter(firstDictionarySense(meaning)), written);
+        // The same from the dictionary's UTF-8, as the translation reads it.
+        QCOMPARE(firstSenseGloss(meaning.toUtf8()), written);
     }
 };
 

@@ -579,6 +579,49 @@ private slots:
         QVERIFY(!w.lampLit());
     }
 
+    // With a speech control that tells when it starts, the player watch
+    // sleeps while nothing is heard and no file is open; speech, the device,
+    // the progress bar and the slider wake it, and its ticks then do what
+    // they always do.
+    void player_watch_sleeps_while_idle()
+    {
+        RepeaterWindow w(m_program, false, true, true);
+        QTimer *watch = w.window->timer(3);
+        auto *progress = w.child<QProgressBar>("ProgressBar1");
+        QTRY_VERIFY(!watch->isActive());
+
+        w.speech.Speak(QStringLiteral("hello"));
+        QVERIFY(watch->isActive());
+        QTRY_VERIFY(w.window->timer(4)->isActive());
+        w.speech.finish();
+        QTRY_VERIFY(!w.window->timer(4)->isActive());
+        QTRY_VERIFY(!watch->isActive());
+
+        // A value left on the progress bar is cleared by the next tick.
+        progress->setValue(5);
+        QVERIFY(watch->isActive());
+        QTRY_COMPARE(progress->value(), 0);
+        QTRY_VERIFY(!watch->isActive());
+        w.slider()->setRange(0, 100);
+        QVERIFY(watch->isActive());
+        QTRY_VERIFY(!watch->isActive());
+
+        // A file played: the watch follows it to its end and keeps watching
+        // the open file, which goes back to its start.
+        w.add(m_long);
+        w.option(3)->setChecked(true);
+        w.press("MMControl1Play");
+        QVERIFY(watch->isActive());
+        QTRY_VERIFY(w.window->timer(8)->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window->timer(8)->isActive(), 10000);
+        QCOMPARE(w.device().mode(), MediaDevice::ModeStopped);
+        w.waitTicks(2);
+        QVERIFY(watch->isActive());
+        // Closed, nothing is left to watch.
+        w.window->mediaCommand(QStringLiteral("Close"));
+        QTRY_VERIFY(!watch->isActive());
+    }
+
     void closing_the_window_closes_the_device()
     {
         RepeaterWindow w(m_program);

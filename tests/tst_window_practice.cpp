@@ -4,6 +4,12 @@
 #include "audio/AudioOutput.h"
 #include "shell/DictationBinder.h"
 #include "shell/LineAudioBinder.h"
+#include "shell/LessonCueBinder.h"
+#include "shell/ShadowingPanel.h"
+#include "shell/TransportBar.h"
+#include "recorder/LessonCues.h"
+#include "recorder/MediaDevice.h"
+#include "shell/RecorderBinder.h"
 #include "speech/FliteSpeech.h"
 #include "shell/DictationWindow.h"
 #include "shell/EditAreaMenu.h"
@@ -49,9 +55,11 @@ class TestWindowPractice : public QObject
         QApplication::sendEvent(edit->viewport(), &move);
     }
 
-    std::unique_ptr<Lindora1> openWindow(SpeechControl &speech)
+    std::unique_ptr<Lindora1> openWindow(SpeechControl &speech, AudioOutput *audio = nullptr)
     {
-        auto window = std::make_unique<Lindora1>(m_module, testServices(&speech, m_root.filePath("program")));
+        Lindora1Services services = testServices(&speech, m_root.filePath("program"));
+        services.audio = audio;
+        auto window = std::make_unique<Lindora1>(m_module, services);
         window->load();
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (top->objectName() == QStringLiteral("frmSkin"))
@@ -77,6 +85,7 @@ private slots:
         QVERIFY(m_root.isValid());
         qputenv("TMPDIR", m_root.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_root.filePath("data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_root.filePath("config").toLocal8Bit());
         QDir().mkpath(m_root.filePath("program"));
         QFile csv(m_root.filePath("words.csv"));
         QVERIFY(csv.open(QIODevice::WriteOnly));
@@ -233,6 +242,100 @@ private slots:
         // The lesson has no line after this one.
         dictation->findChild<QPushButton *>("DictationNext")->click();
         QVERIFY(dictation->findChild<QLabel *>("DictationWhere")->text().contains(QStringLiteral("听写完")));
+        dictation->close();
+    }
+
+    // A lesson of three sentences made into audio with the real voice: the
+    // play list shows its title, the chosen pause lies between its
+    // sentences, → and ← step through its cues while it plays and make the
+    // sentence the shadowing piece, and "听写" dictates the sentence by
+    // playing it from the file.
+    void a_rendered_lesson_in_the_repeater()
+    {
+        AudioOutput audio;
+        FliteSpeech speech(&audio);
+        auto window = openWindow(speech, &audio);
+        QVERIFY(window);
+        const QString line = QStringLiteral("Good morning, everyone. Today we will learn how to ask for directions. "
+                                            "Excuse me, could you tell me the way to the station?");
+        window->editArea().setText(line);
+        window->editArea().setSelection(0, 0);
+        auto *binder = window->findChild<LineAudioBinder *>();
+        auto render = [&](int pauseMs) {
+            binder->setPauseMs(pauseMs);
+            QSignalSpy added(binder, &LineAudioBinder::added);
+            window->findChild<QAbstractButton *>("CommandAddLine")->click();
+            return added.wait(30000) ? added.first().first().toString() : QString();
+        };
+        const QString plain = render(0);
+        const QString paused = render(1000);
+        QVERIFY(!plain.isEmpty() && !paused.isEmpty());
+        QCOMPARE(QSettings(QStringLiteral("Lindora"), QStringLiteral("Lindora")).value(LineAudioBinder::PauseKey).toInt(),
+                 1000);
+        const LessonCues::Cues before = LessonCues::read(plain);
+        const LessonCues::Cues cues = LessonCues::read(paused);
+        QCOMPARE(cues.sentences.size(), std::size_t(3));
+        QCOMPARE(cues.sentences[1].start - before.sentences[1].start, 16000);
+        QCOMPARE(cues.sentences[2].start - before.sentences[2].start, 32000);
+        QCOMPARE(cues.sentences[1].text, QStringLiteral("Today we will learn how to ask for directions."));
+
+        // The list shows the titles and still holds the paths.
+        auto *list = window->findChild<QListWidget *>("List1");
+        QListWidgetItem *item = list->item(list->count() - 1);
+        QCOMPARE(item->text(), paused);
+        QCOMPARE(item->data(LessonCueBinder::TitleRole).toString(), QStringLiteral("Good morning, everyone."));
+        QStyleOptionViewItem shown;
+        shown.initFrom(list);
+        QCOMPARE(list->itemDelegate()->sizeHint(shown, list->model()->index(list->count() - 1, 0)).width() > 0, true);
+        QCOMPARE(item->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Good morning, everyone."));
+        QCOMPARE(list->currentRow(), list->count() - 1);
+
+        MediaDevice &device = window->recorder().device();
+        window->findChild<TransportBar *>()->button(TransportBar::Button::Play)->click();
+        QTRY_COMPARE(device.mode(), MediaDevice::ModePlaying);
+        QCOMPARE(device.fileName(), paused);
+        const auto ms = [&](int i) { return cues.sentences[std::size_t(i)].start * 1000 / cues.sampleRate; };
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Right);
+        QVERIFY2(device.position() >= ms(1) && device.position() < ms(2), qPrintable(QString::number(device.position())));
+        auto *shadowing = window->findChild<ShadowingPanel *>();
+        QCOMPARE(shadowing->aMs(), ms(1));
+        QCOMPARE(shadowing->bMs(), ms(2));
+        QTest::keyClick(list, Qt::Key_Right);
+        QVERIFY(device.position() >= ms(2));
+        // Just after a sentence's start, ← goes to the one before it.
+        QTest::keyClick(list, Qt::Key_Left);
+        QVERIFY2(device.position() >= ms(1) && device.position() < ms(2), qPrintable(QString::number(device.position())));
+        // The shadowing window practises the lesson's own sentences.
+        shadowing->findSentences();
+        QCOMPARE(shadowing->sentences().size(), std::size_t(3));
+        QCOMPARE(shadowing->sentences()[2].text, QStringLiteral("Excuse me, could you tell me the way to the station?"));
+
+        // Dictation of the sentence the learner is at, played from the file.
+        window->findChild<QAbstractButton *>("CommandDictation")->click();
+        auto *dictation = window->findChild<DictationWindow *>("DictationWindow");
+        QVERIFY(dictation);
+        QTRY_VERIFY(dictation->isVisible());
+        QVERIFY2(dictation->findChild<QLabel *>("DictationWhere")->text().contains(QStringLiteral("复读句子 2/3")),
+                 qPrintable(dictation->findChild<QLabel *>("DictationWhere")->text()));
+        ExerciseTimeline &played = window->findChild<LessonCueBinder *>()->timeline();
+        QVERIFY(played.running());
+        QCOMPARE(played.a(), cues.sentences[1].start);
+        QCOMPARE(played.b(), cues.sentences[1].end);
+        QCOMPARE(device.mode(), MediaDevice::ModePaused);
+        auto *answer = dictation->findChild<QLineEdit *>("DictationAnswer");
+        QTest::keyClicks(answer, QStringLiteral("Today we will learn how to ask for direction"));
+        QTest::keyClick(answer, Qt::Key_Return);
+        QCOMPARE(dictation->result().total, 9);
+        QCOMPARE(dictation->result().right, 8);
+        QVERIFY(dictation->findChild<QTextBrowser *>("DictationResult")->toPlainText().contains(QStringLiteral("~directions")));
+        // "下一句" is the lesson's next sentence, played again from the file.
+        played.stop();
+        dictation->findChild<QPushButton *>("DictationNext")->click();
+        QVERIFY(dictation->findChild<QLabel *>("DictationWhere")->text().contains(QStringLiteral("复读句子 3/3")));
+        QVERIFY(played.running());
+        QCOMPARE(played.a(), cues.sentences[2].start);
+        played.stop();
         dictation->close();
     }
 

@@ -2,7 +2,7 @@
 #include "RepeaterWindow.h"
 #include "SoundFile.h"
 #include "base/Lindora11.h"
-#include "recorder/RecordingSlot.h"
+#include "base/ProgramFolders.h"
 #include "recorder/Repeater.h"
 
 #include <QTemporaryDir>
@@ -523,7 +523,7 @@ private slots:
         const QString temp = other.filePath("tmp");
         if (fixture == u"file") {
             QVERIFY(QDir().mkpath(temp));
-            QFile blocker(RecordingSlot::privateFolder(temp));
+            QFile blocker(ProgramFolders::recordingFolderIn(temp));
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
         const QByteArray oldTmp = qgetenv("TMPDIR");
@@ -555,7 +555,7 @@ private slots:
         QTemporaryDir other;
         const QString temp = other.filePath("tmp");
         QVERIFY(QDir().mkpath(temp));
-        const QString root = RecordingSlot::privateFolder(temp);
+        const QString root = ProgramFolders::recordingFolderIn(temp);
         QProcess first, second;
         QVERIFY(startProgram(first, temp, root + "/1/domo.wav"));
         // A take in the first copy's file, as its recording leaves it.
@@ -594,7 +594,7 @@ private slots:
         QTemporaryDir other;
         const QString temp = other.filePath("tmp");
         QVERIFY(QDir().mkpath(temp));
-        const QString root = RecordingSlot::privateFolder(temp);
+        const QString root = ProgramFolders::recordingFolderIn(temp);
         QProcess killed;
         QVERIFY(startProgram(killed, temp, root + "/1/domo.wav"));
         QVERIFY(writeWave(root + "/1/domo.wav", tone(1500)));

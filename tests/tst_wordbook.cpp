@@ -5,6 +5,7 @@
 #include "words/WordBook.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -177,6 +178,15 @@ private slots:
         QTest::newRow("Chinese comma is no separator") << "记录，履历" << "记录，履历";
         QTest::newRow("emoji") << "😀" << "😀";
         QTest::newRow("empty") << "" << "";
+        // Cells a spreadsheet would run as formulas are made text.
+        QTest::newRow("formula =") << "=HYPERLINK(\"x\")" << "\"'=HYPERLINK(\"\"x\"\")\"";
+        QTest::newRow("formula +") << "+1+1" << "'+1+1";
+        QTest::newRow("formula -") << "-2+3" << "'-2+3";
+        QTest::newRow("formula @") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("leading tab") << "\t=1" << "'\t=1";
+        QTest::newRow("leading CR") << "\r=1" << "\"'\r=1\"";
+        QTest::newRow("formula sign inside") << "a=b+c" << "a=b+c";
+        QTest::newRow("blank before =") << " =1" << " =1";
         // clang-format on
     }
     void csv_field()
@@ -193,6 +203,8 @@ private slots:
                   QStringLiteral("a, b")),
             entry(QStringLiteral("tab"), QStringLiteral("a\tb <b>&</b>"), QStringLiteral("记录，履历 😀")),
             entry(QStringLiteral("plain"), QString(), QString()),
+            entry(QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("+1, -1"), QStringLiteral("@x")),
+            entry(QStringLiteral("-ness"), QStringLiteral("\tindented"), QStringLiteral("\r\nfirst")),
         };
         entries[0].phonetic = QStringLiteral("kwəʊt");
         entries[1].marked = true;
@@ -201,10 +213,15 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QList<QStringList> rows;
         QVERIFY(parseCsv(QString::fromUtf8(bytes.mid(3)), rows));
-        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.size(), entries.size() + 1);
         QCOMPARE(rows[0], QStringList({"word", "phonetic", "meaning", "sentence", "source", "added", "marked"}));
         for (int i = 0; i < entries.size(); ++i) {
-            const QStringList &r = rows[i + 1];
+            QStringList r = rows[i + 1];
+            // The guard against formulas comes off as a spreadsheet takes it off.
+            for (QString &cell : r) {
+                if (cell.size() > 1 && cell.front() == u'\'' && QStringLiteral("=+-@\t\r").contains(cell[1]))
+                    cell.remove(0, 1);
+            }
             QCOMPARE(r.size(), 7);
             QCOMPARE(r[0], entries[i].headword);
             QCOMPARE(r[1], entries[i].phonetic);
@@ -213,6 +230,42 @@ private slots:
             QCOMPARE(r[4], entries[i].source);
             QCOMPARE(r[6], entries[i].marked ? QStringLiteral("1") : QStringLiteral("0"));
         }
+    }
+
+    // The added time is the learner's local time, across changes of summer
+    // time and in a zone a quarter of an hour off.
+    void csv_added_time_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("New York") << QByteArray("America/New_York");
+        QTest::newRow("Kathmandu") << QByteArray("Asia/Kathmandu");
+        QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai");
+    }
+    void csv_added_time()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        const qint64 times[] = {0, 1000, 1710054000 - 1, 1710054000, 1710057600, 1730613600, 1730617199,
+                                1730617200, 1735689599, 4102444800, 951782400};
+        QList<WordEntry> entries;
+        for (qint64 t : times) {
+            entries << entry(QStringLiteral("w"), QString::number(t));
+            entries.back().added = t;
+        }
+        QList<QStringList> rows;
+        const bool parsed = parseCsv(QString::fromUtf8(WordBook::csvText(entries).mid(3)), rows);
+        QStringList expected, got;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            expected << QDateTime::fromSecsSinceEpoch(times[i]).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            got << rows.value(i + 1).value(5);
+        }
+        if (before.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before);
+        QVERIFY(parsed);
+        QCOMPARE(got, expected);
     }
 
     void anki_golden_file()

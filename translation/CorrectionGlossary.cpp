@@ -93,6 +93,25 @@ QString correctionFor(const QString &word)
         }
         return keys;
     }();
-    const auto found = byKey.constFind(word.toUpper());
-    return found == byKey.constEnd() ? QString() : *found;
+    // The keys are ASCII capitals, so an ASCII word matches a key exactly
+    // when its lower case matches the key's lower case; a word already in
+    // lower case (as the translation gives them) is looked up as it is.
+    static const QHash<QString, QString> byLowerKey = [] {
+        QHash<QString, QString> keys;
+        for (auto k = byKey.cbegin(); k != byKey.cend(); ++k)
+            keys.insert(k.key().toLower(), k.value());
+        return keys;
+    }();
+    bool ascii = true;
+    bool lower = true;
+    for (const QChar c : word) {
+        ascii = ascii && c.unicode() < 0x80;
+        lower = lower && !(c >= u'A' && c <= u'Z');
+    }
+    if (!ascii) {
+        const auto found = byKey.constFind(word.toUpper());
+        return found == byKey.constEnd() ? QString() : *found;
+    }
+    const auto found = byLowerKey.constFind(lower ? word : word.toLower());
+    return found == byLowerKey.constEnd() ? QString() : *found;
 }

@@ -4,6 +4,8 @@
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
 
+#include <algorithm>
+
 namespace {
 bool keptByFilter(char16_t c)
 {
@@ -24,19 +26,25 @@ bool keptByFilter(char16_t c)
 
 QString asciiLowerWord(const QString &word)
 {
+    // A word without capitals is shared, not copied.
+    const auto isCapital = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    if (std::none_of(word.cbegin(), word.cend(), isCapital))
+        return word;
     QString lower = word;
     for (QChar &c : lower)
         c = QChar(asciiLower(c.unicode()));
     return lower;
 }
 
+
 // Looks the text up in the dictionary; its gloss when found.
-bool lookUp(EcBridge &dictionary, const QString &text, QString &gloss)
+template <typename Text>
+bool lookUp(EcBridge &dictionary, const Text &text, QString &gloss)
 {
     dictionary.setWord(text);
     if (!dictionary.Lookup())
         return false;
-    gloss = outputFilter(firstDictionarySense(dictionary.Meaning()));
+    gloss = firstSenseGloss(dictionary.meaningUtf8());
     return true;
 }
 } // namespace
@@ -62,6 +70,29 @@ QString outputFilter(const QString &meaning)
     return out;
 }
 
+// The marks that end the first sense are ASCII or the full-width semicolon,
+// and no byte of another character's UTF-8 equals them: the sense ends where
+// it ends in the decoded text.
+QString firstSenseGloss(QByteArrayView meaning)
+{
+    qsizetype end = meaning.size();
+    for (qsizetype i = 0; i < meaning.size(); ++i) {
+        const char c = meaning[i];
+        if (c == ';' || c == ',') {
+            end = i + 1;
+            break;
+        }
+        // U+FF1B "；"
+        if (c == '\xEF' && i + 2 < meaning.size() && meaning[i + 1] == '\xBC' && meaning[i + 2] == '\x9B') {
+            end = i + 3;
+            break;
+        }
+    }
+    QString gloss = QString::fromUtf8(meaning.first(end));
+    gloss.removeIf([](QChar c) { return !keptByFilter(c.unicode()); });
+    return gloss;
+}
+
 QString TranslateWord(const QString &word, EcBridge &dictionary, Glossary &glossary)
 {
     // The empty word matches no row and no source: nothing to ask.
@@ -79,7 +110,7 @@ QString TranslateWord(const QString &word, EcBridge &dictionary, Glossary &gloss
     // likely to hit an unrelated stem, so they try none.
     if (w.size() >= 4) {
         for (qsizetype k = w.size() - 1; k >= 2; --k) {
-            if (lookUp(dictionary, w.left(k), gloss))
+            if (lookUp(dictionary, QStringView(w).left(k), gloss))
                 return gloss;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 class EcBridge;
@@ -35,6 +36,10 @@ QString firstDictionarySense(const QString &meaning);
 // ! " ( ) + - / : ? _ . Lower-case letters, blanks and other ASCII marks go,
 // so part-of-speech labels ("n.", "vt.") and English notes vanish.
 QString outputFilter(const QString &meaning);
+
+// outputFilter(firstDictionarySense(meaning)) for a meaning given as the
+// dictionary stores it, in UTF-8; only the first sense is decoded.
+QString firstSenseGloss(QByteArrayView utf8Meaning);
 
 // Lower case for the Latin letters A-Z only; every other character as it is.
 constexpr char16_t asciiLower(char16_t c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "words/DictationCheck.h"
+#include "words/DictationSource.h"
 
 #include <QStringList>
 
@@ -10,7 +11,7 @@ class TextArea;
 // holds a position, cut into pieces of at most DictationCheck::MaxWords
 // words, and the way on to the next piece or the next line that has English
 // in it. The edit area is not owned; user-interface thread.
-class DictationSession
+class DictationSession : public DictationSource
 {
 public:
     explicit DictationSession(const TextArea &area) : m_area(area) {}
@@ -19,14 +20,14 @@ public:
     // on has anything to dictate.
     bool startAt(qint64 position);
     // The next piece of this line, else the next line with words in it.
-    bool next();
+    bool next() override;
 
     // What is spoken and checked: the piece without Chinese characters.
-    QString reference() const { return m_pieces.value(m_piece); }
+    QString reference() const override { return m_pieces.value(m_piece); }
     qint64 lineStart() const { return m_lineStart; }
     qint64 lineLength() const { return m_lineLength; }
-    int piece() const { return m_piece; }
-    int pieceCount() const { return int(m_pieces.size()); }
+    int piece() const override { return m_piece; }
+    int pieceCount() const override { return int(m_pieces.size()); }
 
     // The line as dictation uses it: Chinese characters and full-width marks
     // dropped, full-width letters made ASCII, blanks simplified.

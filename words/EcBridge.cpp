@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 EcBridge::~EcBridge()
 {
     close();
@@ -17,8 +19,10 @@ EcBridge::~EcBridge()
 void EcBridge::close()
 {
     sqlite3_finalize(m_probe);
+    sqlite3_finalize(m_cardProbe);
     sqlite3_close(m_db);
     m_probe = nullptr;
+    m_cardProbe = nullptr;
     m_db = nullptr;
 }
 
@@ -41,9 +45,14 @@ bool EcBridge::wholeFile(const QString &path)
 
 void EcBridge::setDataFile(const QString &path)
 {
+    // The card of the last word found stays readable: it is read from the
+    // file that found it, before that file is closed.
+    Card();
     close();
     m_path = path;
+    m_meaningUtf8.clear();
     m_meaning.clear();
+    m_meaningRead = true;
     // A file cut short (an interrupted copy or download) would answer some
     // words and fail on others; it is not used at all.
     if (!wholeFile(path)) {
@@ -73,31 +82,76 @@ void EcBridge::setDataFile(const QString &path)
         current = sqlite3_column_int(version, 0) == FormatVersion;
     sqlite3_finalize(version);
     // One indexed probe answers a lookup: the headwords equal to the word
-    // without regard to case, in the order of the dictionary; Lookup ranks them.
+    // without regard to case, in the order of the dictionary; Lookup ranks
+    // them. The rest of the row (the word card) sits further along the
+    // record, and is read by its row number only when the card is asked for.
     if (!current
-        || sqlite3_prepare_v3(db, "SELECT word, meaning, phonetic, tags, collins, oxford FROM entries WHERE lower = ?1", -1,
-                              SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr) != SQLITE_OK) {
+        || sqlite3_prepare_v3(db, "SELECT word, meaning, rowid FROM entries WHERE lower = ?1", -1,
+                              SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v3(db, "SELECT phonetic, tags, collins, oxford FROM entries WHERE rowid = ?1", -1,
+                              SQLITE_PREPARE_PERSISTENT, &m_cardProbe, nullptr) != SQLITE_OK) {
         qCWarning(lcWords) << "dictionary" << path << "not used:"
                            << (current ? sqlite3_errmsg(db) : "another layout, or not the program's dictionary");
+        sqlite3_finalize(m_probe);
+        m_probe = nullptr;
         sqlite3_close(db);
         return;
     }
     m_db = db;
 }
 
+namespace {
+// The UTF-8 bytes of text, into a buffer that keeps its room.
+void toUtf8(const QString &text, std::string &out)
+{
+    const QByteArray utf8 = text.toUtf8();
+    out.assign(utf8.constData(), size_t(utf8.size()));
+}
+
+void assignColumn(sqlite3_stmt *statement, int column, std::string &out)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    out.assign(text ? text : "", size_t(sqlite3_column_bytes(statement, column)));
+}
+
+QString fromUtf8(const std::string &utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+} // namespace
+
 bool EcBridge::Lookup()
 {
+    m_meaningUtf8.clear();
+    m_headwordUtf8.clear();
+    m_row = 0;
     m_meaning.clear();
-    m_headword.clear();
+    m_meaningRead = true;
     m_card = {};
-    m_usAsked = false;
+    m_cardRead = true;
     if (!m_db || m_word.isEmpty())
         return false;
-    const QByteArray word = m_word.toUtf8();
-    const QString lowerWord = m_word.toLower();
-    const QByteArray lower = lowerWord == m_word ? word : lowerWord.toUtf8();
-    sqlite3_reset(m_probe);
-    sqlite3_bind_text(m_probe, 1, lower.constData(), int(lower.size()), SQLITE_STATIC);
+    // A word of ASCII letters (nearly every word looked up) is turned into
+    // UTF-8 and lower-cased byte by byte; any other goes through Qt's case
+    // rules.
+    const bool ascii = std::all_of(m_word.cbegin(), m_word.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        const QStringView text(m_word);
+        m_wordUtf8.resize(size_t(text.size()));
+        m_lowerUtf8.resize(size_t(text.size()));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char c = char(text[i].unicode());
+            m_wordUtf8[size_t(i)] = c;
+            m_lowerUtf8[size_t(i)] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+        }
+    } else {
+        toUtf8(m_word, m_wordUtf8);
+        toUtf8(m_word.toLower(), m_lowerUtf8);
+    }
+    const QByteArrayView word(m_wordUtf8.data(), qsizetype(m_wordUtf8.size()));
+    const QByteArrayView lower(m_lowerUtf8.data(), qsizetype(m_lowerUtf8.size()));
+    // The probe is left reset by every lookup.
+    sqlite3_bind_text(m_probe, 1, lower.data(), int(lower.size()), SQLITE_STATIC);
     // The headword written exactly as the word wins at once; else the
     // lower-case headword; else the first of the others. There are seldom
     // more than two.
@@ -109,32 +163,56 @@ bool EcBridge::Lookup()
         const Rank rank = headword == word ? AsWritten : headword == lower ? LowerCase : OtherCase;
         if (rank < best) {
             best = rank;
-            auto text = [this](int column) {
-                const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_probe, column));
-                return QString::fromUtf8(utf8, sqlite3_column_bytes(m_probe, column));
-            };
-            m_meaning = text(1);
-            m_headword = text(0);
-            m_card.phonetic = text(2);
-            m_card.tags = text(3);
-            m_card.collins = sqlite3_column_int(m_probe, 4);
-            m_card.oxford = sqlite3_column_int(m_probe, 5) == 1;
+            assignColumn(m_probe, 1, m_meaningUtf8);
+            assignColumn(m_probe, 0, m_headwordUtf8);
+            m_row = sqlite3_column_int64(m_probe, 2);
         }
     }
     // The bound word is not kept past this call.
     sqlite3_reset(m_probe);
     sqlite3_clear_bindings(m_probe);
-    return best != None;
+    if (best == None)
+        return false;
+    m_meaningRead = false;
+    m_cardRead = false;
+    return true;
+}
+
+QString EcBridge::Meaning() const
+{
+    if (!m_meaningRead) {
+        m_meaningRead = true;
+        m_meaning = fromUtf8(m_meaningUtf8);
+    }
+    return m_meaning;
 }
 
 WordCard EcBridge::Card() const
 {
-    if (!m_usAsked && !m_headword.isEmpty() && m_card.phonetic.isEmpty()) {
-        // Only a word that is looked at needs it: translating a text looks up
-        // every word and reads no card.
-        m_usAsked = true;
-        m_card.phonetic = usPronunciation(m_headword);
-        m_card.usPhonetic = !m_card.phonetic.isEmpty();
+    if (!m_cardRead) {
+        m_cardRead = true;
+        if (m_cardProbe) {
+            sqlite3_reset(m_cardProbe);
+            sqlite3_bind_int64(m_cardProbe, 1, m_row);
+            if (sqlite3_step(m_cardProbe) == SQLITE_ROW) {
+                auto text = [this](int column) {
+                    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_cardProbe, column));
+                    return QString::fromUtf8(utf8, sqlite3_column_bytes(m_cardProbe, column));
+                };
+                m_card.phonetic = text(0);
+                m_card.tags = text(1);
+                m_card.collins = sqlite3_column_int(m_cardProbe, 2);
+                m_card.oxford = sqlite3_column_int(m_cardProbe, 3) == 1;
+            }
+            sqlite3_reset(m_cardProbe);
+        }
+        // A word the dictionary gives no phonetic gets one from the speech
+        // engine's lexicon; only a word that is looked at needs it:
+        // translating a text looks up every word and reads no card.
+        if (!m_headwordUtf8.empty() && m_card.phonetic.isEmpty()) {
+            m_card.phonetic = usPronunciation(fromUtf8(m_headwordUtf8));
+            m_card.usPhonetic = !m_card.phonetic.isEmpty();
+        }
     }
     return m_card;
 }

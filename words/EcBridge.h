@@ -2,7 +2,11 @@
 
 #include "words/WordCard.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <algorithm>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,6 +33,13 @@ public:
     void setDataFile(const QString &path);
     QString dataFile() const { return m_path; }
     void setWord(const QString &word) { m_word = word; }
+    // The same, copying the letters into the word's own buffer: one word
+    // after another (the beginnings of a word) costs no new allocation.
+    void setWord(QStringView word)
+    {
+        m_word.resize(word.size());
+        std::copy(word.begin(), word.end(), m_word.begin());
+    }
     QString word() const { return m_word; }
 
     // True when the dictionary holds Word: as written first, then without
@@ -36,7 +47,10 @@ public:
     bool Lookup();
     // The meaning of the word just found: its senses with their parts of
     // speech, one after another, separated by "; " ("n. 船; vi. 乘船; vt. 以船运").
-    QString Meaning() const { return m_meaning; }
+    QString Meaning() const;
+    // The same meaning as the dictionary stores it, in UTF-8; valid until
+    // the next Lookup. Translating a text reads only its first sense.
+    QByteArrayView meaningUtf8() const { return m_meaningUtf8; }
     // The rest of the same dictionary row: its phonetic in textbook IPA, the
     // exam lists that hold it, its Collins stars and whether it is in the
     // Oxford 3000. A word the dictionary gives no phonetic gets a US
@@ -54,11 +68,20 @@ private:
 
     QString m_path;
     QString m_word;
-    QString m_meaning;
-    QString m_headword; // as the dictionary writes it
+    // The row found, as the dictionary stores it (UTF-8); turned into text
+    // only when it is read, since most lookups read the meaning alone, or
+    // nothing at all. The buffers keep their room from one lookup to the next.
+    std::string m_wordUtf8;
+    std::string m_lowerUtf8;
+    std::string m_meaningUtf8;
+    std::string m_headwordUtf8; // as the dictionary writes it
+    qint64 m_row = 0; // of the row found, for the card
+    mutable QString m_meaning;
+    mutable bool m_meaningRead = false;
     // The US phonetic is filled in when the card is first read.
     mutable WordCard m_card;
-    mutable bool m_usAsked = false;
+    mutable bool m_cardRead = false;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_probe = nullptr;
+    sqlite3_stmt *m_cardProbe = nullptr;
 };

@@ -190,8 +190,10 @@ void Glossary::c2e()
     GlossaryMeaning = GlossaryWord;
     if (GlossaryWord.isEmpty())
         return;
-    const QString path = letterPath(GlossaryWord.at(0));
-    const LetterIndex *index = path.isEmpty() ? nullptr : letterIndex(path);
+    const QChar upper = GlossaryWord.at(0).toUpper();
+    if (m_folder.isEmpty() || upper < u'A' || upper > u'Z')
+        return;
+    const LetterIndex *index = letterIndex(upper);
     if (!index)
         return;
     // Keys are compared without regard to case, and only a key of the
@@ -202,8 +204,12 @@ void Glossary::c2e()
     const qsizetype wordBytes = ascii ? word.size() : CodePage936::encode(word).size();
     // The first matching record of the file wins.
     const LetterIndex::Entry *first = nullptr;
-    for (const QString &key : {word, word + u'.'}) {
-        const auto found = index->entries.constFind(key);
+    // The word with a full stop, in a buffer kept from word to word.
+    m_dottedWord.resize(word.size() + 1);
+    std::copy(word.cbegin(), word.cend(), m_dottedWord.begin());
+    m_dottedWord[word.size()] = u'.';
+    for (const QString *key : {&word, static_cast<const QString *>(&m_dottedWord)}) {
+        const auto found = index->entries.constFind(*key);
         if (found == index->entries.constEnd())
             continue;
         for (const LetterIndex::Entry &entry : *found) {
@@ -217,15 +223,14 @@ void Glossary::c2e()
         GlossaryMeaning = firstSense(CodePage936::decode(first->meaning));
 }
 
-const Glossary::LetterIndex *Glossary::letterIndex(const QString &path)
+const Glossary::LetterIndex *Glossary::letterIndex(QChar upper)
 {
-    // letterPath names the file by its upper-case letter, just before ".dat".
-    const int letter = path.at(path.size() - 5).unicode() - u'A';
+    const int letter = upper.unicode() - u'A';
     if (letter < 0 || letter >= int(m_letters.size()))
         return nullptr;
     LetterIndex &index = m_letters[size_t(letter)];
     if (index.path.isEmpty())
-        index.path = QFile::encodeName(path);
+        index.path = QFile::encodeName(letterPath(upper));
     struct stat status = {};
     if (::stat(index.path.constData(), &status) != 0) {
         index.loaded = false;
@@ -239,7 +244,7 @@ const Glossary::LetterIndex *Glossary::letterIndex(const QString &path)
 
     index.loaded = false;
     index.entries.clear();
-    QFile file(path);
+    QFile file(QFile::decodeName(index.path));
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     const QByteArray data = file.readAll();

@@ -85,6 +85,7 @@ public:
         m_folder = folder;
         forgetLetterFiles();
     }
+    QString folder() const { return m_folder; }
     QString masterPath() const { return m_folder + QStringLiteral("/tarnel.dat"); }
     QString letterFolder() const { return m_folder + QStringLiteral("/tarnel"); }
     // The letter file for a word's first character; empty when the character
@@ -143,11 +144,12 @@ private:
         // Each lower-case key, with the first record of each key length.
         QHash<QString, QList<Entry>> entries;
     };
-    // The index for the letter file at path, read again when the file has
-    // changed; null when the file cannot be read.
-    const LetterIndex *letterIndex(const QString &path);
+    // The index for the letter file of an upper-case letter, read again when
+    // the file has changed; null when the file cannot be read.
+    const LetterIndex *letterIndex(QChar upper);
     void forgetLetterFiles();
 
     QString m_folder;
     std::array<LetterIndex, 26> m_letters;
+    QString m_dottedWord;
 };

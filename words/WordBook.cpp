@@ -11,6 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <limits>
+
 namespace {
 const char *const Schema =
     "CREATE TABLE IF NOT EXISTS entry("
@@ -516,6 +519,13 @@ QString WordBook::ankiField(const QString &text)
 
 QString WordBook::csvField(const QString &text)
 {
+    QString out;
+    appendCsvField(out, text);
+    return out;
+}
+
+void WordBook::appendCsvField(QString &out, const QString &text)
+{
     bool quote = false;
     for (QChar c : text) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') {
@@ -523,12 +533,72 @@ QString WordBook::csvField(const QString &text)
             break;
         }
     }
-    if (!quote)
-        return text;
-    QString out = text;
-    out.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + out + u'"';
+    // Spreadsheets run a cell that starts like a formula; the quote makes it
+    // text and is not shown.
+    const bool guard = !text.isEmpty()
+        && (text.front() == u'=' || text.front() == u'+' || text.front() == u'-' || text.front() == u'@'
+            || text.front() == u'\t' || text.front() == u'\r');
+    if (quote)
+        out += u'"';
+    if (guard)
+        out += u'\'';
+    if (!quote) {
+        out += text;
+        return;
+    }
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u'"'); at >= 0; at = text.indexOf(u'"', from)) {
+        out += QStringView(text).mid(from, at + 1 - from);
+        out += u'"';
+        from = at + 1;
+    }
+    out += QStringView(text).mid(from);
+    out += u'"';
 }
+
+namespace {
+// "yyyy-MM-dd HH:mm:ss" in local time. The time zone's offset is asked once
+// for each quarter of an hour (zones change their offsets only on such
+// boundaries): asking for every row reads the zone's file again each time
+// and was most of an export's cost.
+class LocalStamps
+{
+public:
+    void append(QString &out, qint64 secs)
+    {
+        const qint64 quarter = floorDiv(secs, 900);
+        if (quarter != m_quarter) {
+            m_quarter = quarter;
+            m_offset = QDateTime::fromSecsSinceEpoch(quarter * 900).offsetFromUtc();
+        }
+        const qint64 local = secs + m_offset;
+        const qint64 days = floorDiv(local, 86400);
+        const qint64 inDay = local - days * 86400;
+        // Days since 1970-01-01 to a civil date (proleptic Gregorian).
+        const qint64 z = days + 719468;
+        const qint64 era = floorDiv(z, 146097);
+        const qint64 doe = z - era * 146097;
+        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const qint64 mp = (5 * doy + 2) / 153;
+        const qint64 day = doy - (153 * mp + 2) / 5 + 1;
+        const qint64 month = mp < 10 ? mp + 3 : mp - 9;
+        const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
+                                    static_cast<long long>(year), static_cast<long long>(month),
+                                    static_cast<long long>(day), static_cast<long long>(inDay / 3600),
+                                    static_cast<long long>(inDay / 60 % 60), static_cast<long long>(inDay % 60));
+        out += QLatin1StringView(text, n);
+    }
+
+private:
+    static qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
+    qint64 m_quarter = std::numeric_limits<qint64>::min();
+    int m_offset = 0;
+};
+} // namespace
 
 namespace {
 // The sentence with its first whole-word occurrence of word underlined, each
@@ -576,12 +646,26 @@ QByteArray WordBook::ankiText(const QList<WordEntry> &entries)
 
 QByteArray WordBook::csvText(const QList<WordEntry> &entries)
 {
-    QString out = QStringLiteral("word,phonetic,meaning,sentence,source,added,marked\r\n");
+    QString out;
+    qsizetype size = 64;
+    for (const WordEntry &e : entries)
+        size += e.headword.size() + e.phonetic.size() + e.meaning.size() + e.sentence.size() + e.source.size() + 40;
+    out.reserve(size);
+    out += QStringLiteral("word,phonetic,meaning,sentence,source,added,marked\r\n");
+    LocalStamps stamps;
     for (const WordEntry &e : entries) {
-        const QString added = QDateTime::fromSecsSinceEpoch(e.added).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        out += csvField(e.headword) + u',' + csvField(e.phonetic) + u',' + csvField(e.meaning) + u','
-            + csvField(e.sentence) + u',' + csvField(e.source) + u',' + added + u',' + (e.marked ? u'1' : u'0')
-            + QStringLiteral("\r\n");
+        appendCsvField(out, e.headword);
+        out += u',';
+        appendCsvField(out, e.phonetic);
+        out += u',';
+        appendCsvField(out, e.meaning);
+        out += u',';
+        appendCsvField(out, e.sentence);
+        out += u',';
+        appendCsvField(out, e.source);
+        out += u',';
+        stamps.append(out, e.added);
+        out += e.marked ? QStringLiteral(",1\r\n") : QStringLiteral(",0\r\n");
     }
     // Spreadsheets on Chinese systems read a CSV without a byte order mark
     // as GBK.

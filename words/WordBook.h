@@ -107,9 +107,13 @@ public:
     // The file contents, for the exports and their tests.
     static QByteArray ankiText(const QList<WordEntry> &entries);
     static QByteArray csvText(const QList<WordEntry> &entries);
-    // One field of each format, escaped.
+    // One field of each format, escaped. A CSV cell that a spreadsheet
+    // would take for a formula (it starts with = + - @, a tab or a CR) gets a
+    // single quote in front, so a word book made from someone else's lesson
+    // never runs anything when opened in Excel or WPS.
     static QString ankiField(const QString &text);
     static QString csvField(const QString &text);
+    static void appendCsvField(QString &out, const QString &text);
 
     // The sentence that holds position: from the previous sentence end
     // (. ! ? ; or a line break; a full stop only before a blank or the end)
