@@ -71,5 +71,5 @@ private:
     FileDialogs *m_dialogs = nullptr;
     WordBookWindow *m_window = nullptr;
     const QObject *m_viewport = nullptr; // the edit area's viewport, watched for the pointer
-    std::optional<QPoint> m_pointer;     // over the edit area's viewport
+    std::optional<QPoint> m_pointer; // over the edit area's viewport
 };
