@@ -3,7 +3,7 @@
 # missing, builds it, then runs it or its tests.
 #
 #   bash setup.sh run     set up, build and start Lindora
-#   bash setup.sh test    set up, build and run the whole test suite
+#   bash setup.sh test    set up, build and run the whole test suite, then the checks below
 #   bash setup.sh check   the checked builds only: the test suite under AddressSanitizer and
 #                         UndefinedBehaviorSanitizer (build-asan/), and each fuzz target for 60 s
 #                         on a copy of its corpus (build-fuzz/)
@@ -213,6 +213,7 @@ case "$action" in
     ;;
   test)
     (cd "$build" && ctest --output-on-failure -j"$jobs")
+    check
     ;;
   tidy)
     # Every translation unit of ours, generated ones (moc, rcc) left out.

@@ -3,6 +3,7 @@
 #include "audio/AudioDecoder.h"
 #include "audio/AudioOutput.h"
 #include "audio/CaptureTap.h"
+#include "audio/SoundThread.h"
 #include "audio/TimeStretch.h"
 #include "recorder/Log.h"
 
@@ -413,6 +414,7 @@ void ExerciseTimeline::produce()
         }
     }
     m_output->end(m_stream);
+    ReleaseSoundThreadState(); // this thread opened the microphone
     timespec cpu{};
     if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
         m_producerCpuUs = std::int64_t(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000;

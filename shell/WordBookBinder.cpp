@@ -23,6 +23,7 @@ WordBookBinder::WordBookBinder(WordBookParts parts, QObject *parent)
     setObjectName(QStringLiteral("WordBookBinder"));
     m_parts.pointing->setHeardWords([this](const HeardWord &word) { heard(word); });
     m_parts.edit->viewport()->installEventFilter(this);
+    m_viewport = m_parts.edit->viewport();
 
     auto *mark = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), m_parts.edit);
     mark->setObjectName(QStringLiteral("MarkWordShortcut"));
@@ -140,7 +141,9 @@ void WordBookBinder::showWindow()
 
 bool WordBookBinder::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_parts.edit->viewport()) {
+    // Compared by address only: the edit box sends the viewport's last events
+    // while it is being destroyed, when it can no longer be asked for it.
+    if (watched == m_viewport) {
         if (event->type() == QEvent::MouseMove)
             m_pointer = static_cast<QMouseEvent *>(event)->position().toPoint();
         else if (event->type() == QEvent::Leave)

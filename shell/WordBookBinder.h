@@ -70,5 +70,6 @@ private:
     std::unique_ptr<FileDialogs> m_realDialogs;
     FileDialogs *m_dialogs = nullptr;
     WordBookWindow *m_window = nullptr;
+    const QObject *m_viewport = nullptr; // the edit area's viewport, watched for the pointer
     std::optional<QPoint> m_pointer; // over the edit area's viewport
 };

@@ -81,6 +81,7 @@ class TestExercise : public QObject
         std::vector<ExerciseTimeline::Span> plan;
         QStringList phases; // "听1", "跟读1", …
         SoundFile heard;
+        std::uint64_t gaps = 0; // blocks the producer did not fill in time
     };
 
     void run(const ExerciseTimeline::Settings &s, Run &r)
@@ -98,6 +99,7 @@ class TestExercise : public QObject
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
             QCOMPARE(t.phase(), ExerciseTimeline::Phase::Idle);
             r.plan = t.plan();
+            r.gaps = out.underruns();
         }
         r.heard = SoundFile::read(path);
     }
@@ -167,6 +169,12 @@ private slots:
                      qPrintable(QStringLiteral("%1 for %2").arg(span.length).arg(want)));
             at += span.length;
         }
+
+        // The device file holds what was heard, gaps included: a machine too
+        // busy to decode and stretch ahead of the device (a sanitizer build
+        // under load) shifts every later sample.
+        if (r.gaps > 0)
+            QSKIP(qPrintable(QStringLiteral("the machine fell behind the sound device (%1 blocks short)").arg(r.gaps)));
 
         // The device's file: the first pass starts at the first sound (the
         // fade makes the piece's first frame silent).

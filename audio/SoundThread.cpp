@@ -1,0 +1,8 @@
+#include "audio/SoundThread.h"
+
+#include <SDL.h>
+
+void ReleaseSoundThreadState()
+{
+    SDL_TLSCleanup();
+}
