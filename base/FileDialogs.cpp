@@ -5,7 +5,7 @@ QStringList fileDialogNameFilters(const QString &filter)
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i < parts.size(); i += 2) {
-        const QString description = parts[i];
+        const QString &description = parts[i];
         const QString patterns = i + 1 < parts.size() ? parts[i + 1] : parts[i];
         if (description.isEmpty() && patterns.isEmpty())
             continue;

@@ -8,6 +8,7 @@
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
 
+#include <cmath>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -140,7 +141,7 @@ double percentile(std::vector<double> v, double p)
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+    return v[std::min(v.size() - 1, size_t(std::lround(p * double(v.size() - 1))))];
 }
 
 double mean(const std::vector<double> &v, size_t from, size_t to)

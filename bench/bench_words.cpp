@@ -53,7 +53,7 @@ BENCHMARK_CAPTURE(BM_Lookup, not_found, "qwertyuiopz")->Unit(benchmark::kMicrose
 // A word missing from the largest letter file: the whole file is read.
 static void BM_c2e_MissInLargestLetterFile(benchmark::State &state)
 {
-    const QString folder = splitFolder();
+    const QString &folder = splitFolder();
     QChar largest = u'A';
     qint64 size = -1;
     for (char c = 'A'; c <= 'Z'; ++c) {

@@ -56,7 +56,7 @@ void applyPanelColour(const AppearanceParts &parts, const QColor &colour)
         paint(w);
 }
 
-void bindAppearanceCommands(const AppearanceParts &parts, ColorChooser chooser)
+void bindAppearanceCommands(const AppearanceParts &parts, const ColorChooser &chooser)
 {
     QWidget *form = parts.window;
     QObject::connect(parts.FormColor, &QAction::triggered, form, [form, parts, chooser] {

@@ -27,7 +27,7 @@ struct AppearanceParts
 };
 
 // Binds the panel menu's "设置面板颜色" and the button styles type1 ... type5.
-void bindAppearanceCommands(const AppearanceParts &parts, ColorChooser chooser);
+void bindAppearanceCommands(const AppearanceParts &parts, const ColorChooser &chooser);
 
 // Gives every styled button the look (each separately: a button that refuses
 // keeps its look, the others still change).

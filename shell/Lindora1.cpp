@@ -207,8 +207,10 @@ void Lindora1::bindPractice()
     dictation.window = this;
     dictation.editArea = &m_editArea;
     dictation.speech = m_services.TextToSpeech1;
-    dictation.speed = [&c] { return c.HScroll1->value(); };
-    dictation.female = [&c] { return c.Option4->isChecked(); };
+    const auto speed = [&c] { return c.HScroll1->value(); };
+    const auto female = [&c] { return c.Option4->isChecked(); };
+    dictation.speed = speed;
+    dictation.female = female;
     dictation.wordBook = m_wordBook;
     dictation.menu = menu;
     dictation.repeater = m_lessonCues;
@@ -219,8 +221,8 @@ void Lindora1::bindPractice()
     lines.editArea = &m_editArea;
     lines.speech = dynamic_cast<SpeechRenderer *>(m_services.TextToSpeech1);
     lines.musicDir = m_services.folders.musicDir();
-    lines.speed = dictation.speed;
-    lines.female = dictation.female;
+    lines.speed = speed;
+    lines.female = female;
     lines.addToPlayList = [this](const QString &path) { m_recorder->repeater().AddMadeFile(path); };
     lines.menu = menu;
     new LineAudioBinder(std::move(lines), this);

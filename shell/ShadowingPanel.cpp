@@ -169,7 +169,7 @@ ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider
     });
 
     // Keys anywhere in the window, ahead of its controls' own.
-    auto key = [this](QKeySequence seq, auto action) {
+    auto key = [this](const QKeySequence &seq, auto action) {
         auto *shortcut = new QShortcut(seq, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, action);

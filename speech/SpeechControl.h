@@ -39,11 +39,7 @@ public:
     // will be heard, so that a watch may sleep while nothing is heard. False
     // when the control cannot tell: IsSpeaking() must then be polled.
     using SpeakListener = std::function<void()>;
-    virtual bool setSpeakListener(SpeakListener listener)
-    {
-        Q_UNUSED(listener)
-        return false;
-    }
+    virtual bool setSpeakListener(SpeakListener) { return false; } // NOLINT(performance-unnecessary-value-param)
 
     // Why the last call was refused (the engine is missing or broken); empty
     // when it was carried out.

@@ -359,11 +359,11 @@ private slots:
         const QString in = m_dir.filePath(QStringLiteral("voice.raw"));
         std::vector<std::int16_t> voice(std::size_t(Rate) * 2 * 8);
         for (std::size_t i = 0; i < voice.size(); ++i)
-            voice[i] = std::int16_t(5000 * std::sin(2 * M_PI * 660 * double(i / 2) / Rate) + int(i % 13) * 50);
+            voice[i] = std::int16_t(5000 * std::sin(2 * M_PI * 660 * double(i >> 1) / Rate) + int(i % 13) * 50);
         {
             QFile f(in);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(reinterpret_cast<const char *>(voice.data()), qint64(voice.size() * 2));
+            f.write(reinterpret_cast<const char *>(voice.data()), qint64(voice.size()) * 2);
         }
         qputenv("SDL_DISKAUDIOFILEIN", in.toLocal8Bit());
         const QString path = freshOutput();

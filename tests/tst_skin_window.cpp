@@ -258,8 +258,8 @@ private slots:
             for (const QRect &r : unionOf(runsOf(picture)))
                 for (int y = r.top(); y <= r.bottom(); ++y)
                     for (int x = r.left(); x <= r.right(); ++x)
-                        inShape[size_t((y + 1) * w + x + 1)] = 1;
-            const auto shape = [&](int x, int y) { return inShape[size_t((y + 1) * w + x + 1)] != 0; };
+                        inShape[size_t(y + 1) * size_t(w) + size_t(x + 1)] = 1;
+            const auto shape = [&](int x, int y) { return inShape[size_t(y + 1) * size_t(w) + size_t(x + 1)] != 0; };
             for (int py = 0; py < picture.height(); ++py) {
                 const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(py));
                 for (int px = 0; px < picture.width(); ++px) {

@@ -75,7 +75,7 @@ private slots:
         // What the microphone hears: a steady 660 Hz voice.
         QVector<qint16> voice;
         for (int i = 0; i < 44100 * 30; ++i)
-            voice << qint16(6000 * std::sin(2 * M_PI * 660 * (i / 2) / 44100.0));
+            voice << qint16(6000 * std::sin(2 * M_PI * 660 * double(i >> 1) / 44100.0));
         QFile in(m_root.filePath("voice.raw"));
         QVERIFY(in.open(QIODevice::WriteOnly));
         in.write(reinterpret_cast<const char *>(voice.constData()), voice.size() * 2);

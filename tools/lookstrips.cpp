@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -31,7 +32,7 @@ Rgb mix(Rgb a, Rgb b, double t)
 
 QRgb pixel(Rgb c)
 {
-    auto ch = [](double v) { return qBound(0, int(v + 0.5), 255); };
+    auto ch = [](double v) { return qBound(0, int(std::lround(v)), 255); };
     return qRgb(ch(c.r), ch(c.g), ch(c.b));
 }
 

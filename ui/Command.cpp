@@ -312,7 +312,7 @@ void Command::changeEvent(QEvent *e)
         break;
     default: break;
     }
-    QWidget::changeEvent(e);
+    QPushButton::changeEvent(e);
 }
 
 void Command::mouseMoveEvent(QMouseEvent *e)

@@ -60,7 +60,7 @@ void LevelHighlighter::highlightBlock(const QString &text)
         return;
     static std::array<QTextCharFormat, 9> formats = [] {
         std::array<QTextCharFormat, 9> made;
-        for (std::uint8_t level = 1; level < made.size(); ++level)
+        for (std::size_t level = 1; level < made.size(); ++level)
             made[level].setForeground(colourOf(level));
         return made;
     }();
