@@ -1,3 +1,5 @@
+#include "XWindows.h"
+
 #include <benchmark/benchmark.h>
 
 #include <X11/Xatom.h>
@@ -36,32 +38,6 @@ double idleSeconds()
     const char *s = std::getenv("LINDORA_IDLE_SECONDS");
     const double v = s ? std::atof(s) : 0;
     return v > 0 ? v : 10.0;
-}
-
-struct Display_
-{
-    Display *display = XOpenDisplay(nullptr);
-    ~Display_()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-};
-
-std::string windowTitle(Display *d, Window w)
-{
-    const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char *value = nullptr;
-    if (XGetWindowProperty(d, w, name, 0, 256, False, utf8, &type, &format, &items, &after, &value) != Success
-        || !value)
-        return {};
-    std::string title(reinterpret_cast<const char *>(value), items);
-    XFree(value);
-    return title;
 }
 
 // Per thread: name and context switches so far.

@@ -1,3 +1,5 @@
+#include "XWindows.h"
+
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -24,31 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Display_
-{
-    Display *display = XOpenDisplay(nullptr);
-    ~Display_()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-};
-
 bool titleStartsWith(Display *d, Window w, const char *prefix)
 {
-    // The title as UTF-8, as the program sets it for the window manager.
-    const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char *value = nullptr;
-    if (XGetWindowProperty(d, w, name, 0, 256, False, utf8, &type, &format, &items, &after, &value) != Success
-        || !value)
-        return false;
-    const bool match = std::strncmp(reinterpret_cast<const char *>(value), prefix, std::strlen(prefix)) == 0;
-    XFree(value);
-    return match;
+    return windowTitle(d, w).rfind(prefix, 0) == 0;
 }
 
 // Seconds from the start of program to the mapping of a top-level window
