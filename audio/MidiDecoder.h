@@ -7,6 +7,7 @@
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_player_t;
+struct FluidSynthLibrary;
 
 // MIDI files rendered by FluidSynth with a General MIDI sound font, a block
 // at a time as they are read. The synthesizer of the last file closed is
@@ -20,7 +21,13 @@ public:
 
     // nullptr when the file is not a well-formed MIDI file or the sound font
     // cannot be loaded.
+    // FluidSynth is opened at the first MIDI file; when it cannot be, no
+    // MIDI file opens (logged once).
     static std::unique_ptr<MidiDecoder> open(const QString &path, const QString &soundFontPath);
+    // FluidSynth from the library of that name instead of the system's, for
+    // the files opened from now on; false when it cannot be opened. For
+    // tests of a machine whose FluidSynth is missing.
+    static bool useSynthesizerLibrary(const char *name);
     ~MidiDecoder() override;
 
     int sampleRate() const override { return Rate; }
@@ -39,6 +46,7 @@ private:
     MidiDecoder() = default;
     bool startPlayer(int tick = 0);
 
+    const FluidSynthLibrary *m_fluid = nullptr;
     QByteArray m_data;
     QString m_fontPath;
     _fluid_hashtable_t *m_settings = nullptr;

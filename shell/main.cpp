@@ -2,6 +2,7 @@
 #include "ui/Fonts.h"
 #include "shell/Main.h"
 #include "shell/StartPhases.h"
+#include "speech/FliteLibrary.h"
 #include "speech/FliteSpeech.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
 {
     markStartPhase("main");
     QApplication app(argc, argv);
+    preloadSpeechLibraries();
     QApplication::setApplicationName(QStringLiteral("Lindora"));
     markStartPhase("application");
     installFontSubstitutions();

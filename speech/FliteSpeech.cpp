@@ -1,6 +1,7 @@
 #include "speech/FliteSpeech.h"
 
 #include "audio/AudioOutput.h"
+#include "speech/FliteLibrary.h"
 #include "speech/Log.h"
 
 #include <QList>
@@ -11,12 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-extern "C" {
-#include <flite/flite.h>
-cst_voice *register_cmu_us_slt(const char *voxdir);
-cst_voice *register_cmu_us_rms(const char *voxdir);
-}
 
 namespace {
 
@@ -34,6 +29,7 @@ struct StreamTarget
     qsizetype sentenceStart = 0;
     const QByteArray *sentence = nullptr;
     bool marked = false;
+    const FliteLibrary *flite = nullptr;
 };
 
 // How often the heard word is looked up while speech sounds: well inside
@@ -45,22 +41,22 @@ constexpr int WordTickMs = 15;
 // stretch already applied) and its token; token names are the sentence's own
 // characters with end punctuation stripped, so each is found by searching on
 // from the end of the one before.
-std::vector<FliteSpeech::WordMark> sentenceMarks(const cst_utterance *utt, const QByteArray &sentence,
-                                                 qsizetype sentenceStart, std::uint64_t base, int sampleRate,
-                                                 std::uint64_t generation)
+std::vector<FliteSpeech::WordMark> sentenceMarks(const FliteLibrary &flite, const cst_utterance *utt,
+                                                 const QByteArray &sentence, qsizetype sentenceStart,
+                                                 std::uint64_t base, int sampleRate, std::uint64_t generation)
 {
     std::vector<FliteSpeech::WordMark> marks;
     // Flite's accessors take no const; nothing here changes the utterance.
-    cst_relation *words = utt_relation(const_cast<cst_utterance *>(utt), "Word");
+    cst_relation *words = flite.utt_relation(const_cast<cst_utterance *>(utt), "Word");
     if (!words)
         return marks;
     qsizetype cursor = 0;
     bool open = false; // the last mark's token may gain more words
-    for (cst_item *w = relation_head(words); w; w = item_next(w)) {
-        const bool firstOfToken = item_prev(item_as(w, "Token")) == nullptr;
+    for (cst_item *w = flite.relation_head(words); w; w = flite.item_next(w)) {
+        const bool firstOfToken = flite.item_prev(flite.item_as(w, "Token")) == nullptr;
         if (firstOfToken) {
             open = false;
-            const char *name = ffeature_string(w, "R:Token.parent.name");
+            const char *name = flite.ffeature_string(w, "R:Token.parent.name");
             const qsizetype length = name ? qsizetype(std::strlen(name)) : 0;
             const qsizetype at = length > 0 ? sentence.indexOf(QByteArrayView(name, length), cursor) : -1;
             if (at < 0)
@@ -71,8 +67,8 @@ std::vector<FliteSpeech::WordMark> sentenceMarks(const cst_utterance *utt, const
         }
         if (!open)
             continue;
-        const float start = ffeature_float(w, "R:SylStructure.daughter1.daughter1.R:Segment.p.end");
-        const float end = ffeature_float(w, "R:SylStructure.daughtern.daughtern.R:Segment.end");
+        const float start = flite.ffeature_float(w, "R:SylStructure.daughter1.daughter1.R:Segment.p.end");
+        const float end = flite.ffeature_float(w, "R:SylStructure.daughtern.daughtern.R:Segment.end");
         // A word with nothing to say (a lone mark) has no time of its own.
         if (!(end > start) || start < 0)
             continue;
@@ -131,9 +127,9 @@ int streamChunk(const cst_wave *w, int start, int size, int /*last*/, cst_audio_
         return CST_AUDIO_STREAM_STOP;
     // The whole sentence is planned before its first sample: its words are
     // heard from where the stream stands now.
-    if (!target->marked && target->speech && target->sentence && asi->utt) {
+    if (!target->marked && target->speech && target->sentence && target->flite && asi->utt) {
         target->marked = true;
-        target->speech->addWordMarks(sentenceMarks(asi->utt, *target->sentence, target->sentenceStart,
+        target->speech->addWordMarks(sentenceMarks(*target->flite, asi->utt, *target->sentence, target->sentenceStart,
                                                    target->output->samplesWritten() + std::uint64_t(start),
                                                    w->sample_rate, target->generation));
     }
@@ -371,21 +367,25 @@ void FliteSpeech::SetSpeaker(qint32 speaker)
 std::vector<FliteSpeech::WordMark> FliteSpeech::plannedWords(const QByteArray &sentence, int speaker,
                                                              float durationStretch)
 {
-    flite_init();
-    cst_voice *voice = speaker == 2 ? register_cmu_us_rms(nullptr) : register_cmu_us_slt(nullptr);
+    const FliteLibrary *library = fliteLibrary();
+    if (!library)
+        return {};
+    const FliteLibrary &flite = *library;
+    flite.flite_init();
+    cst_voice *voice = speaker == 2 ? flite.register_cmu_us_rms(nullptr) : flite.register_cmu_us_slt(nullptr);
     if (!voice)
         return {};
-    feat_set_float(voice->features, "duration_stretch", durationStretch);
-    cst_utterance *utt = flite_synth_text(sentence.constData(), voice);
+    flite.feat_set_float(voice->features, "duration_stretch", durationStretch);
+    cst_utterance *utt = flite.flite_synth_text(sentence.constData(), voice);
     if (!utt)
         return {};
-    const cst_wave *wave = utt_wave(utt);
-    std::vector<WordMark> marks = sentenceMarks(utt, sentence, 0, 0, wave ? wave->sample_rate : 16000, 0);
-    delete_utterance(utt);
+    const cst_wave *wave = flite.utt_wave(utt);
+    std::vector<WordMark> marks = sentenceMarks(flite, utt, sentence, 0, 0, wave ? wave->sample_rate : 16000, 0);
+    flite.delete_utterance(utt);
     return marks;
 }
 
-void FliteSpeech::renderWith(void *voicePointer, float gain, RenderRequest &request)
+void FliteSpeech::renderWith(const FliteLibrary &flite, void *voicePointer, float gain, RenderRequest &request)
 {
     auto *voice = static_cast<cst_voice *>(voicePointer);
     SpeechRendering out;
@@ -400,7 +400,7 @@ void FliteSpeech::renderWith(void *voicePointer, float gain, RenderRequest &requ
             out.capped = true;
             break;
         }
-        cst_wave *w = flite_text_to_wave(parts[i].constData(), voice);
+        cst_wave *w = flite.flite_text_to_wave(parts[i].constData(), voice);
         if (!w)
             continue;
         out.sampleRate = w->sample_rate;
@@ -410,7 +410,7 @@ void FliteSpeech::renderWith(void *voicePointer, float gain, RenderRequest &requ
         out.samples.reserve(out.samples.size() + count);
         for (std::size_t k = 0; k < count; k += std::size_t(w->num_channels))
             out.samples.push_back(gain == 1.0f ? w->samples[k] : withGain(w->samples[k], gain));
-        delete_wave(w);
+        flite.delete_wave(w);
         if (request.pauseMs > 0 && i + 1 < total)
             out.samples.resize(out.samples.size()
                                    + std::size_t(qint64(out.sampleRate) * std::clamp(request.pauseMs, 0, 2000) / 1000),
@@ -424,6 +424,7 @@ void FliteSpeech::renderWith(void *voicePointer, float gain, RenderRequest &requ
 
 void FliteSpeech::run()
 {
+    const FliteLibrary *flite = nullptr;
     cst_voice *voices[2] = {nullptr, nullptr};
     cst_audio_streaming_info *streaming[2] = {nullptr, nullptr};
     bool ready = false;
@@ -443,10 +444,14 @@ void FliteSpeech::run()
         lock.unlock();
 
         if (!ready) {
-            // The voices load once, on this thread, at the first words.
-            flite_init();
-            voices[0] = register_cmu_us_slt(nullptr);
-            voices[1] = register_cmu_us_rms(nullptr);
+            // The voices load once, on this thread, at the first words,
+            // when Flite's libraries are open.
+            flite = fliteLibrary();
+            if (flite) {
+                flite->flite_init();
+                voices[0] = flite->register_cmu_us_slt(nullptr);
+                voices[1] = flite->register_cmu_us_rms(nullptr);
+            }
             if (!voices[0] || !voices[1])
                 qCWarning(lcSpeech) << "a voice did not load: slt" << (voices[0] != nullptr) << "rms"
                                     << (voices[1] != nullptr);
@@ -462,27 +467,28 @@ void FliteSpeech::run()
                 // sound output: it is taken off the voice meanwhile. Removing
                 // the feature frees the record it holds, so the next speech
                 // on this voice makes a new one.
-                feat_remove(voice->features, "streaming_info");
+                flite->feat_remove(voice->features, "streaming_info");
                 streaming[index] = nullptr;
-                feat_set_float(voice->features, "duration_stretch", job.durationStretch);
-                renderWith(voice, voiceGain[index], *job.rendering);
+                flite->feat_set_float(voice->features, "duration_stretch", job.durationStretch);
+                renderWith(*flite, voice, voiceGain[index], *job.rendering);
             } else if (job.rendering->done) {
                 job.rendering->done(SpeechRendering{});
             }
         } else if (voice) {
             const int index = voice == voices[0] ? 0 : 1;
             if (!streaming[index]) {
-                streaming[index] = new_audio_streaming_info();
+                streaming[index] = flite->new_audio_streaming_info();
                 streaming[index]->asc = streamChunk;
-                feat_set(voice->features, "streaming_info", audio_streaming_info_val(streaming[index]));
+                flite->feat_set(voice->features, "streaming_info", flite->audio_streaming_info_val(streaming[index]));
             }
-            feat_set_float(voice->features, "duration_stretch", job.durationStretch);
+            flite->feat_set_float(voice->features, "duration_stretch", job.durationStretch);
             // Speech queued behind earlier speech follows it in the same stream.
             const int rate = 16000; // both voices speak at 16 kHz
             const bool resumed = lastStream != 0 && m_output->resume(lastStream, rate, 1);
             StreamTarget target{
                 m_output, resumed ? lastStream : 0, job.generation, &m_generation, resumed, voiceGain[index], {}};
             target.speech = this;
+            target.flite = flite;
             streaming[index]->userdata = &target;
             for (const QPair<qsizetype, QByteArray> &sentence : sentencePieces(job.text)) {
                 if (job.generation != m_generation.load())
@@ -490,7 +496,7 @@ void FliteSpeech::run()
                 target.sentenceStart = sentence.first;
                 target.sentence = &sentence.second;
                 target.marked = false;
-                flite_text_to_speech(sentence.second.constData(), voice, "none");
+                flite->flite_text_to_speech(sentence.second.constData(), voice, "none");
             }
             target.sentence = nullptr;
             streaming[index]->userdata = nullptr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class AudioOutput;
+struct FliteLibrary;
 class QTimer;
 
 // The speech control on Flite: speaker 1 is the female voice "slt", speaker 2
@@ -93,7 +94,7 @@ private:
     void run();
     void followWords(); // a tick of the word timer
     void synthesize(const Job &job);
-    static void renderWith(void *voice, float gain, RenderRequest &request);
+    static void renderWith(const FliteLibrary &flite, void *voice, float gain, RenderRequest &request);
 
     AudioOutput *m_output;
     qint32 m_speed = 150;

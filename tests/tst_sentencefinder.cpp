@@ -1,17 +1,14 @@
 #include "audio/WaveWriter.h"
 #include "recorder/SentenceCache.h"
 #include "recorder/SentenceFinder.h"
+#include "speech/FliteLibrary.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <flite/flite.h>
-
 #include <cmath>
 #include <random>
 #include <vector>
-
-extern "C" cst_voice *register_cmu_us_slt(const char *voxdir);
 
 namespace {
 
@@ -28,15 +25,18 @@ const Lesson &spokenLesson()
 {
     static const Lesson lesson = [] {
         Lesson l;
-        flite_init();
-        cst_voice *voice = register_cmu_us_slt(nullptr);
+        const FliteLibrary *flite = fliteLibrary();
+        if (!flite)
+            return l;
+        flite->flite_init();
+        cst_voice *voice = flite->register_cmu_us_slt(nullptr);
         // "Stop", "it", "kept": stop consonants whose closures must not split a sentence.
         const char *lines[] = {"Good morning, class.", "Please open your book at page ten.",
                                "Stop and listen to the tape.", "It kept going until the bell rang.",
                                "Now read it again after me."};
         const int pausesMs[] = {700, 500, 900, 600};
         for (int i = 0; i < 5; ++i) {
-            cst_wave *w = flite_text_to_wave(lines[i], voice);
+            cst_wave *w = flite->flite_text_to_wave(lines[i], voice);
             l.rate = w->sample_rate;
             int first = -1, last = -1;
             for (int s = 0; s < w->num_samples; ++s) {
@@ -49,7 +49,7 @@ const Lesson &spokenLesson()
             const auto base = std::int64_t(l.samples.size());
             l.voiced.emplace_back(base + first, base + last);
             l.samples.insert(l.samples.end(), w->samples, w->samples + w->num_samples);
-            delete_wave(w);
+            flite->delete_wave(w);
             if (i < 4)
                 l.samples.insert(l.samples.end(), std::size_t(l.rate * pausesMs[i] / 1000), std::int16_t(0));
         }

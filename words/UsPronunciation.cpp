@@ -1,5 +1,7 @@
 #include "words/Phonetic.h"
 
+#include "speech/FliteLibrary.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -8,13 +10,6 @@
 
 #include <cstring>
 #include <mutex>
-
-extern "C" {
-#include <flite/cst_lexicon.h>
-#include <flite/cst_val.h>
-// The CMU lexicon of Flite's US English voices; its library has no header.
-cst_lexicon *cmu_lex_init(void);
-}
 
 namespace {
 
@@ -83,11 +78,13 @@ const QByteArray letterNames[26] = {
 };
 // clang-format on
 
-cst_lexicon *lexicon()
+// The CMU lexicon of Flite's US English voices; nullptr when Flite's
+// libraries cannot be opened.
+cst_lexicon *lexicon(const FliteLibrary *flite)
 {
     // The speech worker may set up the same lexicon on its thread; setting
     // it up is idempotent and lookups only read it.
-    static cst_lexicon *lex = cmu_lex_init();
+    static cst_lexicon *lex = flite ? flite->cmu_lex_init() : nullptr;
     return lex;
 }
 
@@ -163,10 +160,16 @@ QString usPronunciation(QStringView word)
     bool capitals = word.size() >= 2;
     for (const QChar c : word)
         capitals = capitals && c.isUpper();
+    const FliteLibrary *flite = fliteLibrary();
+    if (!flite)
+        return {};
     static std::mutex guard;
     std::unique_lock lock(guard);
+    cst_lexicon *lex = lexicon(flite);
+    if (!lex)
+        return {};
     if (capitals && (ascii.size() <= 3 || std::strpbrk(ascii.constData(), "aeiouy") == nullptr)
-        && !in_lex(lexicon(), ascii.constData(), nullptr, nullptr)) {
+        && !flite->in_lex(lex, ascii.constData(), nullptr, nullptr)) {
         lock.unlock();
         QString out;
         for (qsizetype i = 0; i < ascii.size(); ++i) {
@@ -178,10 +181,10 @@ QString usPronunciation(QStringView word)
         return out;
     }
     QList<Phone> phones;
-    cst_val *list = lex_lookup(lexicon(), ascii.constData(), nullptr, nullptr);
-    for (const cst_val *p = list; p; p = val_cdr(p))
-        phones << phone(val_string(val_car(p)));
-    delete_val(list);
+    cst_val *list = flite->lex_lookup(lex, ascii.constData(), nullptr, nullptr);
+    for (const cst_val *p = list; p; p = flite->val_cdr(p))
+        phones << phone(flite->val_string(flite->val_car(p)));
+    flite->delete_val(list);
     lock.unlock();
 
     // One primary stress, the first; the lexicon gives compounds two
