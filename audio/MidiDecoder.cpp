@@ -4,6 +4,7 @@
 #include "audio/MidiFile.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <fluidsynth.h>
 
@@ -86,18 +87,20 @@ std::unique_ptr<FluidSynthLibrary> openFluidSynth(const char *name)
         return nullptr;
     }
     auto library = std::make_unique<FluidSynthLibrary>();
-    bool complete = true;
+    QStringList missing;
 #define LINDORA_FLUID_FIND(name)                                                                                       \
     if (void *symbol = dlsym(handle, #name))                                                                           \
         library->name = reinterpret_cast<decltype(library->name)>(symbol);                                             \
-    else {                                                                                                             \
-        qCWarning(lcAudio) << "FluidSynth lacks" << #name << "; MIDI files cannot be played";                          \
-        complete = false;                                                                                              \
-    }
+    else                                                                                                               \
+        missing << QStringLiteral(#name);
     LINDORA_FLUID_FUNCTIONS(LINDORA_FLUID_FIND)
 #undef LINDORA_FLUID_FIND
-    if (!complete)
+    if (!missing.isEmpty()) {
+        qCWarning(lcAudio) << "FluidSynth" << name << "lacks" << missing.join(QLatin1String(", "))
+                           << "; MIDI files cannot be played";
+        dlclose(handle);
         return nullptr;
+    }
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
         library->fluid_set_log_function(level, quiet, nullptr);
     return library;

@@ -2,7 +2,6 @@
 #include "ui/Fonts.h"
 #include "shell/Main.h"
 #include "shell/StartPhases.h"
-#include "speech/FliteLibrary.h"
 #include "speech/FliteSpeech.h"
 
 #include <QApplication>
@@ -12,7 +11,6 @@ int main(int argc, char *argv[])
 {
     markStartPhase("main");
     QApplication app(argc, argv);
-    preloadSpeechLibraries();
     QApplication::setApplicationName(QStringLiteral("Lindora"));
     markStartPhase("application");
     installFontSubstitutions();

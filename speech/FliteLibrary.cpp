@@ -2,7 +2,9 @@
 
 #include "speech/Log.h"
 
-#include <future>
+#include <QStringList>
+
+#include <iterator>
 
 #include <dlfcn.h>
 
@@ -17,50 +19,40 @@ const FliteLibrary *load()
     static FliteLibrary library;
     void *handles[std::size(libraryNames)] = {};
     for (std::size_t i = 0; i < std::size(libraryNames); ++i) {
-        // Everything bound now: this thread, not the first words, pays for it.
+        // Everything bound at once, rather than a function at a time while
+        // the first sentence is spoken.
         handles[i] = dlopen(libraryNames[i], RTLD_NOW | RTLD_LOCAL);
         if (!handles[i]) {
             qCWarning(lcSpeech) << "cannot open Flite's library; speech is off:" << dlerror();
             return nullptr;
         }
     }
-    bool complete = true;
-    // Each function is found through the voice that needs the most of Flite:
-    // a library's own dependencies are searched with it.
-    const auto find = [&](void *&slot, const char *name) {
+    QStringList missing;
+    // Each function is found through the voices: a library's own
+    // dependencies are searched with it.
+    const auto find = [&](const char *name) -> void * {
         for (void *handle : handles) {
-            if ((slot = dlsym(handle, name)))
-                return;
+            if (void *symbol = dlsym(handle, name))
+                return symbol;
         }
-        qCWarning(lcSpeech) << "Flite's library lacks" << name << "; speech is off";
-        complete = false;
+        missing << QLatin1String(name);
+        return nullptr;
     };
-#define LINDORA_FLITE_FIND(name)                                                                                       \
-    {                                                                                                                  \
-        void *symbol = nullptr;                                                                                        \
-        find(symbol, #name);                                                                                           \
-        library.name = reinterpret_cast<decltype(library.name)>(symbol);                                               \
-    }
+#define LINDORA_FLITE_FIND(name) library.name = reinterpret_cast<decltype(library.name)>(find(#name));
     LINDORA_FLITE_FUNCTIONS(LINDORA_FLITE_FIND)
 #undef LINDORA_FLITE_FIND
+    if (!missing.isEmpty()) {
+        qCWarning(lcSpeech) << "Flite's libraries lack" << missing.join(QLatin1String(", ")) << "; speech is off";
+        return nullptr;
+    }
     // The libraries stay open until the process ends.
-    return complete ? &library : nullptr;
-}
-
-std::shared_future<const FliteLibrary *> &loading()
-{
-    static std::shared_future<const FliteLibrary *> future = std::async(std::launch::async, load).share();
-    return future;
+    return &library;
 }
 
 } // namespace
 
-void preloadSpeechLibraries()
-{
-    loading();
-}
-
 const FliteLibrary *fliteLibrary()
 {
-    return loading().get();
+    static const FliteLibrary *const library = load();
+    return library;
 }

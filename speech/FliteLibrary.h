@@ -43,8 +43,8 @@ cst_lexicon *cmu_lex_init(void);
 // Flite's libraries (the engine, the US English front end, the CMU lexicon
 // and the voices slt and rms) are not linked into the program: their voice
 // and lexicon data are large tables of pointers that the loader would
-// relocate before main() on every start. They are opened at run time, on a
-// thread of their own, while the window is being made.
+// relocate before main() on every start. They are opened at their first use,
+// which is the greeting, on the speech thread, while the window is shown.
 struct FliteLibrary
 {
 #define LINDORA_FLITE_POINTER(name) decltype(&::name) name = nullptr;
@@ -52,12 +52,8 @@ struct FliteLibrary
 #undef LINDORA_FLITE_POINTER
 };
 
-// Starts opening Flite's libraries on a thread of their own and returns at
-// once; called early in start-up. Calling it again does nothing.
-void preloadSpeechLibraries();
-
-// Flite's functions, once its libraries are open: waits for the load (and
-// starts it when preloadSpeechLibraries() has not). nullptr when a library or
-// a function is missing; that is logged once, and the program goes on
-// without speech.
+// Flite's functions, opening its libraries at the first call (a second
+// thread calling meanwhile waits for that). nullptr when a library or a
+// function is missing; that is logged once, and the program goes on without
+// speech.
 const FliteLibrary *fliteLibrary();

@@ -2,6 +2,7 @@
 #include "SoundFile.h"
 #include "audio/AudioDecoder.h"
 #include "audio/AudioOutput.h"
+#include "audio/MidiDecoder.h"
 #include "audio/MidiFile.h"
 #include "audio/RateConverter.h"
 #include "audio/WaveWriter.h"
@@ -317,6 +318,37 @@ private slots:
                 }
             }
         }
+    }
+
+    // FluidSynth is opened at the first MIDI file. Where it cannot be (not
+    // there, or not the library it should be), MIDI files are unplayable
+    // like any bad file, other files still play, and MIDI plays again once
+    // the library can be opened.
+    void midiWithoutFluidSynth_data()
+    {
+        QTest::addColumn<QByteArray>("library");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("missing") << QByteArray("libfluidsynth-missing.so.3")
+                                 << QStringLiteral("cannot open FluidSynth");
+        QTest::newRow("another library") << QByteArray("libz.so.1") << QStringLiteral("libz.so.1 lacks");
+    }
+
+    void midiWithoutFluidSynth()
+    {
+        QFETCH(QByteArray, library);
+        QFETCH(QString, warning);
+        freshOutput();
+        AudioOutput out;
+        MediaDevice device(&out);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        QVERIFY(!MidiDecoder::useSynthesizerLibrary(library.constData()));
+        QVERIFY(!openFile(device, data("one-note.mid")));
+        QCOMPARE(device.mode(), MediaDevice::ModeNotOpen);
+        QVERIFY(!device.setCommand(QStringLiteral("Play")));
+        QVERIFY(openFile(device, data("tone-0.2s.wav")));
+        QVERIFY(MidiDecoder::useSynthesizerLibrary("libfluidsynth.so.3"));
+        QVERIFY(openFile(device, data("one-note.mid")));
+        QCOMPARE(device.length(), 500);
     }
 
     // Sample rates a sound file cannot sensibly hold are refused, so a tiny
