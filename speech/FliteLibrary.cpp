@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <iterator>
 
 #include <dlfcn.h>
@@ -49,10 +50,21 @@ const FliteLibrary *load()
     return &library;
 }
 
+std::atomic<bool> tried{false};
+
 } // namespace
 
 const FliteLibrary *fliteLibrary()
 {
-    static const FliteLibrary *const library = load();
+    static const FliteLibrary *const library = [] {
+        const FliteLibrary *loaded = load();
+        tried = true;
+        return loaded;
+    }();
     return library;
+}
+
+bool fliteLibraryTried()
+{
+    return tried;
 }

@@ -57,3 +57,6 @@ struct FliteLibrary
 // function is missing; that is logged once, and the program goes on without
 // speech.
 const FliteLibrary *fliteLibrary();
+// Whether the libraries have been opened (or found missing) already; never
+// waits.
+bool fliteLibraryTried();

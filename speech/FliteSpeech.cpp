@@ -4,10 +4,12 @@
 #include "speech/FliteLibrary.h"
 #include "speech/Log.h"
 
+#include <QAbstractEventDispatcher>
 #include <QList>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -158,6 +160,21 @@ bool isPronounceable(char c)
 FliteSpeech::FliteSpeech(AudioOutput *output)
     : m_output(output)
 {
+    // Flite's libraries are opened once this thread first waits for events,
+    // which at start is when the window is up: opening them maps and
+    // relocates tens of megabytes, which holds up the other threads' page
+    // faults while it lasts.
+    m_loadGate = std::make_unique<QObject>();
+    if (QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance()) {
+        QObject::connect(events, &QAbstractEventDispatcher::aboutToBlock, m_loadGate.get(), [this, events] {
+            events->disconnect(m_loadGate.get());
+            {
+                std::lock_guard lock(m_mutex);
+                m_mayLoad = true;
+            }
+            m_wake.notify_all();
+        });
+    }
     m_worker = std::thread(&FliteSpeech::run, this);
 }
 
@@ -433,6 +450,12 @@ void FliteSpeech::run()
     std::unique_lock lock(m_mutex);
     while (true) {
         m_wake.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
+        if (!ready && !m_quit && !fliteLibraryTried()) {
+            // A thread without an event loop speaks after a short wait.
+            m_wake.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_quit || m_mayLoad; });
+            if (m_jobs.empty())
+                continue;
+        }
         if (m_quit)
             break;
         Job job = std::move(m_jobs.front());

@@ -16,6 +16,7 @@
 
 class AudioOutput;
 struct FliteLibrary;
+class QObject;
 class QTimer;
 
 // The speech control on Flite: speaker 1 is the female voice "slt", speaker 2
@@ -27,6 +28,11 @@ class QTimer;
 // each piece of sound to the audio output as soon as Flite produces it, so a
 // long line starts sounding before it is fully synthesized and a stop takes
 // effect within one piece. The audio output is not owned.
+//
+// Flite itself is opened at the program's first words, once the thread that
+// made this object has first waited for events (or half a second after those
+// words where it has no event loop), so that a start with a greeting shows
+// its window first.
 //
 // A rendering (render()) is queued like speech and runs between speech jobs
 // with the voice it names, into samples, never to the sound output; a stop
@@ -106,6 +112,8 @@ private:
     bool m_busy = false; // a job is being synthesized
     std::uint64_t m_busyGeneration = 0;
     bool m_quit = false;
+    bool m_mayLoad = false; // Flite's libraries may be opened now
+    std::unique_ptr<QObject> m_loadGate; // the context of the event loop's go-ahead
     std::atomic<std::uint64_t> m_generation{0};
     std::thread m_worker;
 
