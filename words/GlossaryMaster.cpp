@@ -103,7 +103,10 @@ void writeStamp(const QString &path, const Stamp &stamp, Worth worth = Worth::Ne
 
 // Puts the shipped master in place of the copy (or as the first copy) and
 // marks the letter files for a split from scratch.
-GlossaryMaster::Outcome place(const Glossary &glossary, const QString &shipped, bool replace, const Stamp &known)
+// shippedHash is the hash of the shipped master as read for this start, or
+// empty when it was taken from the record.
+GlossaryMaster::Outcome place(const Glossary &glossary, const QString &shipped, bool replace, const Stamp &known,
+                              const QByteArray &shippedHash)
 {
     const QString copy = glossary.masterPath();
     const QString marker = glossary.splitMarkerPath();
@@ -125,8 +128,10 @@ GlossaryMaster::Outcome place(const Glossary &glossary, const QString &shipped, 
             QFile::remove(marker);
         return GlossaryMaster::Outcome::Failed;
     }
-    // The copy holds the shipped master's bytes: its hash is the shipped one.
-    const QByteArray made = fileHash(copy);
+    // The copy holds the bytes of the shipped master just read (were the
+    // shipped file replaced in between, the next start finds the copy equal
+    // to it and records that).
+    const QByteArray made = shippedHash.isEmpty() ? fileHash(copy) : shippedHash;
     writeStamp(GlossaryMaster::stampPath(glossary),
                {made, {}, known.shippedIdentity, known.shippedIdentity.isEmpty() ? QByteArray() : made});
     return replace ? GlossaryMaster::Outcome::Upgraded : GlossaryMaster::Outcome::Copied;
@@ -169,7 +174,7 @@ GlossaryMaster::Outcome GlossaryMaster::update(const Glossary &glossary, const Q
 
     const QString copy = glossary.masterPath();
     if (!QFileInfo::exists(copy))
-        return place(glossary, shippedMaster, false, next);
+        return place(glossary, shippedMaster, false, next, known ? QByteArray() : shipped);
     if (stamp.madeFrom == shipped) {
         if (learned)
             writeStamp(stampPath(glossary), next, Worth::Saving);
@@ -184,7 +189,7 @@ GlossaryMaster::Outcome GlossaryMaster::update(const Glossary &glossary, const Q
     }
     if (!stamp.madeFrom.isEmpty() && mine == stamp.madeFrom) {
         qCInfo(lcWords) << "A newer glossary master replaces" << copy;
-        return place(glossary, shippedMaster, true, next);
+        return place(glossary, shippedMaster, true, next, known ? QByteArray() : shipped);
     }
     // The learner's own copy.
     if (stamp.keptAgainst != shipped) {
