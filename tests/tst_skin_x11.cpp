@@ -224,6 +224,9 @@ int main(int argc, char **argv)
         qputenv("DISPLAY", server.display);
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
+    // No session bus: the window needs none, and with no address given the
+    // D-Bus library would start one for the X display.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     TestSkinX11 test(server.display);
