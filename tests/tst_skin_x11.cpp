@@ -169,18 +169,49 @@ private slots:
         ExposeCounter exposures;
         exposures.window = quint32(skin.winId());
         qApp->installNativeEventFilter(&exposures);
-        // Frames sent in part and whole, nearly all with an outline of their own.
+        // Frames sent in part, every band of rows among them, nearly all with an
+        // outline of their own.
         int newOutlines = 0;
-        for (int k = 0; k < 2 * (SkinX11Output::PartialFrames + 1); ++k) {
+        for (int k = 0; k < 2 * SkinX11Output::RefreshBands; ++k) {
             const QRegion before = skin.mask();
             tick(skin);
             newOutlines += skin.mask() != before;
             QCOMPARE(wrongPixels(skin), 0);
         }
-        QVERIFY(newOutlines > SkinX11Output::PartialFrames);
+        QVERIFY(newOutlines > SkinX11Output::RefreshBands);
         QTest::qWait(100);
         qApp->removeNativeEventFilter(&exposures);
         QCOMPARE(exposures.count, 0);
+    }
+
+    void pixels_spoilt_unreported_are_drawn_again()
+    {
+        QWidget owner;
+        frmSkin skin(m_module, &owner);
+        skin.Show();
+        QTRY_VERIFY(skin.windowHandle() && skin.windowHandle()->isExposed());
+        skin.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+        tick(skin);
+        QCOMPARE(wrongPixels(skin), 0);
+
+        // Painted over on the server with no exposure reported, as when one
+        // is lost: the frames that follow mend it.
+        xcb_connection_t *c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const auto window = xcb_window_t(skin.winId());
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        const quint32 magenta[] = {0xFF00FFu};
+        xcb_create_gc(c, gc, window, XCB_GC_FOREGROUND, magenta);
+        const xcb_rectangle_t all{0, 0, quint16(skin.width()), quint16(skin.height())};
+        xcb_poly_fill_rectangle(c, window, gc, 1, &all);
+        xcb_free_gc(c, gc);
+        xcb_flush(c);
+        int shown = 0;
+        for (const QRect &r : skin.mask())
+            shown += r.width() * r.height();
+        QVERIFY(wrongPixels(skin) > shown / 2);
+        for (int k = 0; k < SkinX11Output::RefreshBands; ++k)
+            tick(skin);
+        QCOMPARE(wrongPixels(skin), 0);
     }
 
     void an_uncovered_character_shows_its_latest_frame()

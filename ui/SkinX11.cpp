@@ -112,13 +112,13 @@ void SkinX11Output::put(const QImage &picture, const QRegion &region)
     const auto window = static_cast<xcb_window_t>(m_window);
     const QRegion shape = region.intersected(picture.rect());
     QRegion send = shape;
-    if (m_partial < PartialFrames && !m_shown.isNull() && m_shown.size() == picture.size()
-        && m_shown.format() == picture.format()) {
+    if (!m_shown.isNull() && m_shown.size() == picture.size() && m_shown.format() == picture.format()) {
+        const int height = picture.height();
+        const int top = height * m_band / RefreshBands;
+        const QRect band(0, top, picture.width(), height * (m_band + 1) / RefreshBands - top);
+        m_band = (m_band + 1) % RefreshBands;
         // The newly uncovered part shows nothing of ours yet.
-        send = shape.intersected(changedPixels(m_shown, picture).united(shape.subtracted(m_shownRegion)));
-        ++m_partial;
-    } else {
-        m_partial = 0;
+        send = shape.intersected(changedPixels(m_shown, picture).united(shape.subtracted(m_shownRegion)).united(band));
     }
     m_shown = picture;
     m_shownRegion = shape;

@@ -45,16 +45,18 @@ public:
 
     // Shows picture (Format_RGB32, window-sized) inside region, the window's
     // outline, and sends the requests on their way. Of the part the last
-    // picture showed only the pixels that changed are sent; every few frames
-    // the whole picture is.
+    // picture showed, only the pixels that changed are sent, and one band of
+    // rows whole: the next band on the next frame, so that whatever the
+    // screen lost is drawn again within RefreshBands frames, and no frame
+    // carries much more than its changes (a frame sent whole would wait for
+    // the server to take it in).
     void put(const QImage &picture, const QRegion &region);
 
     // The window shows something else now (painted another way): the next
     // picture is sent whole.
     void sendWholeNext() { m_shown = QImage(); }
 
-    // After so many frames sent in part, one is sent whole.
-    static constexpr int PartialFrames = 7;
+    static constexpr int RefreshBands = 8;
 
 private:
     SkinX11Output() = default;
@@ -65,10 +67,10 @@ private:
     quint32 m_eventMask = 0;
     // The most pixel bytes one PutImage may carry.
     quint32 m_maxData = 0;
-    // What the window shows, and since when in part.
+    // What the window shows, and the band of rows the next frame sends whole.
     QImage m_shown;
     QRegion m_shownRegion;
-    int m_partial = 0;
+    int m_band = 0;
 };
 
 // The pixels in which two pictures of the same size and format differ: on
