@@ -78,7 +78,7 @@ std::unique_ptr<SkinX11Output> SkinX11Output::make(QWidget *window)
     output->m_eventMask = attributes->your_event_mask;
     output->m_maxData = maxRequest - putImageHeader;
     output->m_gc = xcb_generate_id(c);
-    // No GraphicsExpose events for the copies either.
+    // Nothing drawn with it is ever reported back.
     const quint32 values[] = {0};
     xcb_create_gc(c, output->m_gc, id, XCB_GC_GRAPHICS_EXPOSURES, values);
     return output;
