@@ -21,7 +21,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -43,8 +42,10 @@ Command *button(QWidget *parent, const char *name, const QString &caption, const
                 QColor captionColour = Qt::black)
 {
     auto *b = place<Command>(parent, name, rect, toolTip);
-    b->setCaption(caption);
+    // The font first: a caption measured in the default face would load a
+    // stand-in face for its Chinese characters, only to be measured again.
     b->setFont(designFont(SongTi, 9, true));
+    b->setCaption(caption);
     b->setFontColor(colourToBgr(captionColour));
     b->setButtonLook(look);
     return b;
@@ -122,6 +123,9 @@ StretchedPicture *stretchedPicture(QWidget *parent, const char *name, QRect rect
     return picture;
 }
 
+// The link to the download page: "Lindora ▸ 下载" in white on a dark blue
+// rounded plate. The words are in the bold face the buttons already use and
+// the arrow is drawn, so the picture costs no font of its own at start.
 QPixmap downloadPicture(QSize size)
 {
     QPixmap pixmap(size);
@@ -131,9 +135,91 @@ QPixmap downloadPicture(QSize size)
     p.setBrush(QColor(0, 0, 128));
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(pixmap.rect().adjusted(1, 1, -1, -1), 8, 8);
+    const QFont font = designFont(SongTi, 10, true);
+    p.setFont(font);
+    const QFontMetrics metrics(font);
+    const QString name = QStringLiteral("Lindora");
+    const QString download = QStringLiteral("下载");
+    const int gap = metrics.height() / 3;
+    const int arrow = metrics.height() / 3;
+    const int width = metrics.horizontalAdvance(name) + gap + arrow + gap + metrics.horizontalAdvance(download);
+    int x = (size.width() - width) / 2;
+    const QRect line(0, 0, size.width(), size.height());
     p.setPen(Qt::white);
-    p.setFont(designFont(Arial, 10, true));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("Lindora ▸ 下载"));
+    p.drawText(line.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
+    x += metrics.horizontalAdvance(name) + gap;
+    const qreal middle = size.height() / 2.0;
+    QPainterPath triangle;
+    triangle.moveTo(x, middle - arrow / 2.0);
+    triangle.lineTo(x + arrow, middle);
+    triangle.lineTo(x, middle + arrow / 2.0);
+    triangle.closeSubpath();
+    p.fillPath(triangle, Qt::white);
+    x += arrow + gap;
+    p.drawText(line.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, download);
+    return pixmap;
+}
+
+// An open folder, on a 64 x 64 grid scaled by s: the picture of the button
+// that adds files to the play list.
+void drawOpenFolder(QPainter &p, qreal s)
+{
+    p.scale(s, s);
+    const QColor edge(120, 90, 20);
+    p.setPen(QPen(edge, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath back;
+    back.moveTo(6, 14);
+    back.lineTo(24, 14);
+    back.lineTo(29, 20);
+    back.lineTo(54, 20);
+    back.lineTo(54, 50);
+    back.lineTo(6, 50);
+    back.closeSubpath();
+    p.setBrush(QColor(222, 178, 72));
+    p.drawPath(back);
+    QPainterPath front;
+    front.moveTo(6, 50);
+    front.lineTo(15, 28);
+    front.lineTo(61, 28);
+    front.lineTo(54, 50);
+    front.closeSubpath();
+    QLinearGradient shade(0, 28, 0, 50);
+    shade.setColorAt(0, QColor(255, 226, 130));
+    shade.setColorAt(1, QColor(238, 196, 86));
+    p.setBrush(shade);
+    p.drawPath(front);
+}
+
+// The volume picture: a loudspeaker with two sound waves, drawn at the
+// control's size.
+QPixmap volumePicture(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A small speaker in the middle of the picture's square.
+    const qreal s = size / 32.0 * 0.6;
+    p.translate(size * 0.2, size * 0.2);
+    p.scale(s, s);
+    QPainterPath speaker;
+    speaker.moveTo(4, 12);
+    speaker.lineTo(9, 12);
+    speaker.lineTo(16, 5);
+    speaker.lineTo(16, 27);
+    speaker.lineTo(9, 20);
+    speaker.lineTo(4, 20);
+    speaker.closeSubpath();
+    p.setPen(QPen(QColor(40, 40, 40), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QLinearGradient shade(0, 5, 0, 27);
+    shade.setColorAt(0, QColor(150, 150, 150));
+    shade.setColorAt(1, QColor(70, 70, 70));
+    p.setBrush(shade);
+    p.drawPath(speaker);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(12, 10, 10, 12), -50 * 16, 100 * 16);
+    p.drawArc(QRectF(11, 6, 17, 20), -50 * 16, 100 * 16);
     return pixmap;
 }
 
@@ -180,7 +266,7 @@ void buildLeftPanel(QWidget *form, Lindora1Controls &c)
 
     auto *volume = c.Image1 = place<ClickableLabel>(form, "Image1", twipsRect(2280, 1080, 480, 480),
                                                     QStringLiteral("点击调节音量(Adjust Volume)"));
-    volume->setPixmap(form->style()->standardIcon(QStyle::SP_MediaVolume).pixmap(twipsToPixels(480)));
+    volume->setPixmap(volumePicture(twipsToPixels(480)));
     volume->setAlignment(Qt::AlignCenter);
     volume->setCursor(Qt::PointingHandCursor);
     // The caption is centred under the picture it names, so that it stays
@@ -233,7 +319,7 @@ void buildRecorderFrame(QWidget *form, Lindora1Controls &c)
 
     auto *add = c.Image4 = place<QToolButton>(frame, "Image4", twipsRect(120, 300, 480, 420),
                                               QStringLiteral("搜索教材语音/音乐文件(Add Music/Record File)"));
-    add->setIcon(form->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    add->setIcon(drawnIcon(drawOpenFolder));
     add->setAutoRaise(true);
     auto *help = c.Command9 =
         place<QPushButton>(frame, "Command9", twipsRect(2160, 300, 735, 360), QStringLiteral("About & Help"));

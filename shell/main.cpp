@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lindora"));
     markStartPhase("application");
+    const FontListWarmUp fontList;
     installFontSubstitutions();
     // Meanings in the tooltips are Chinese: large enough to read at a glance.
     QToolTip::setFont(designFont(SongTi, 11));

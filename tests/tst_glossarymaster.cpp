@@ -120,6 +120,47 @@ private slots:
                      : outcome);
         QCOMPARE(read(glossary.masterPath()), used.isEmpty() ? QByteArray() : master(used));
     }
+
+    // A start that finds the shipped master it read before does not read it
+    // again; any rewrite of that file, even one that keeps its size and its
+    // time of modification, is read.
+    void shippedMasterReadOnce()
+    {
+        QTemporaryDir root;
+        const QString shippedPath = root.filePath("tarnel.dat");
+        QVERIFY(QDir().mkpath(root.filePath("data")));
+        Glossary glossary(root.filePath("data"));
+        QVERIFY(write(shippedPath, master("苹果")));
+        const qint64 later = QDateTime::currentMSecsSinceEpoch() + 60000;
+        // Just written: not trusted by its identity.
+        QCOMPARE(GlossaryMaster::update(glossary, shippedPath), GlossaryMaster::Outcome::Copied);
+        QCOMPARE(read(GlossaryMaster::stampPath(glossary)).count('\n'), 1);
+        // A minute on, its identity is recorded with its hash.
+        QCOMPARE(GlossaryMaster::update(glossary, shippedPath, later), GlossaryMaster::Outcome::Current);
+        QList<QByteArray> lines = read(GlossaryMaster::stampPath(glossary)).split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[2].endsWith(' ' + lines[0]));
+        QTest::failOnWarning(QRegularExpression("."));
+        QCOMPARE(GlossaryMaster::update(glossary, shippedPath, later), GlossaryMaster::Outcome::Current);
+
+        // The recorded hash is what the start goes by: with a false one the
+        // shipped master looks newer than the copy.
+        lines[2] = lines[2].left(lines[2].indexOf(' ') + 1) + QByteArray(64, '0');
+        QVERIFY(write(GlossaryMaster::stampPath(glossary), lines.join('\n')));
+        QCOMPARE(GlossaryMaster::update(glossary, shippedPath, later), GlossaryMaster::Outcome::Upgraded);
+        QCOMPARE(GlossaryMaster::update(glossary, shippedPath, later), GlossaryMaster::Outcome::Current);
+
+        // A new master of the same size, given the old time of modification.
+        const QDateTime modified = QFileInfo(shippedPath).lastModified();
+        QVERIFY(write(shippedPath, master("香蕉")));
+        QCOMPARE(QFileInfo(shippedPath).size(), master("苹果").size());
+        QFile shippedFile(shippedPath);
+        QVERIFY(shippedFile.open(QIODevice::ReadWrite));
+        QVERIFY(shippedFile.setFileTime(modified, QFileDevice::FileModificationTime));
+        shippedFile.close();
+        QCOMPARE(GlossaryMaster::update(glossary, shippedPath, later), GlossaryMaster::Outcome::Upgraded);
+        QCOMPARE(read(glossary.masterPath()), master("香蕉"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGlossaryMaster)

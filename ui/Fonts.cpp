@@ -1,5 +1,6 @@
 #include "ui/Fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 void installFontSubstitutions()
@@ -19,4 +20,14 @@ QFont designFont(const QString &family, double pointSize, bool bold)
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+FontListWarmUp::FontListWarmUp()
+    : m_worker([] { QFontDatabase::families(); })
+{
+}
+
+FontListWarmUp::~FontListWarmUp()
+{
+    m_worker.join();
 }

@@ -21,9 +21,21 @@ bool isLineEnd(char c)
 {
     return c == '\r' || c == '\n';
 }
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 } // namespace
 
 bool SequentialReader::nextField(QByteArray &field)
+{
+    QByteArrayView view;
+    const bool read = nextField(view);
+    field = view.toByteArray();
+    return read;
+}
+
+bool SequentialReader::nextField(QByteArrayView &field)
 {
     const qsizetype n = m_data.size();
     const bool afterComma = m_afterComma;
@@ -33,7 +45,7 @@ bool SequentialReader::nextField(QByteArray &field)
     while (m_pos < n && (isBlank(m_data[m_pos]) || (!afterComma && isLineEnd(m_data[m_pos]))))
         ++m_pos;
     if (m_pos >= n || isLineEnd(m_data[m_pos])) {
-        field.clear();
+        field = {};
         return afterComma;
     }
     if (m_data[m_pos] == '"') {
@@ -41,7 +53,7 @@ bool SequentialReader::nextField(QByteArray &field)
         qsizetype close = m_data.indexOf('"', start);
         if (close < 0)
             close = n; // unbalanced: the field runs to the end
-        field = m_data.mid(start, close - start);
+        field = QByteArrayView(m_data).sliced(start, close - start);
         m_pos = close + 1;
         // Whatever stands between the closing quote and the next separator is dropped.
         while (m_pos < n && m_data[m_pos] != ',' && !isLineEnd(m_data[m_pos]))
@@ -53,7 +65,7 @@ bool SequentialReader::nextField(QByteArray &field)
         qsizetype end = m_pos;
         while (end > start && isBlank(m_data[end - 1]))
             --end;
-        field = m_data.mid(start, end - start);
+        field = QByteArrayView(m_data).sliced(start, end - start);
     }
     if (m_pos < n && m_data[m_pos] == ',') {
         ++m_pos;
@@ -67,12 +79,27 @@ bool SequentialReader::nextRecord(GlossaryRecord &record)
     return nextField(record.key) && nextField(record.meaning);
 }
 
+bool SequentialReader::nextRecord(QByteArrayView &key, QByteArrayView &meaning)
+{
+    return nextField(key) && nextField(meaning);
+}
+
+void appendSequentialLine(QByteArray &out, QByteArrayView key, QByteArrayView meaning)
+{
+    const qsizetype keyAt = out.size() + 1;
+    out.append('"').append(key).append("\",\"").append(meaning).append("\"\r\n");
+    char *line = out.data();
+    std::replace(line + keyAt, line + keyAt + key.size(), '"', '\'');
+    const qsizetype meaningAt = keyAt + key.size() + 3;
+    std::replace(line + meaningAt, line + meaningAt + meaning.size(), '"', '\'');
+}
+
 QByteArray sequentialLine(const QByteArray &key, const QByteArray &meaning)
 {
-    QByteArray k = key, m = meaning;
-    k.replace('"', '\'');
-    m.replace('"', '\'');
-    return '"' + k + "\",\"" + m + "\"\r\n";
+    QByteArray line;
+    line.reserve(key.size() + meaning.size() + 7);
+    appendSequentialLine(line, key, meaning);
+    return line;
 }
 
 QString Glossary::letterPath(QChar first) const
@@ -135,12 +162,29 @@ void Glossary::splitOnce(SplitProgress &progress)
     masterFile.close();
     std::array<QByteArray, 26> letters;
     SequentialReader reader(master);
-    GlossaryRecord record;
-    while (reader.nextRecord(record)) {
-        progress.letEventsRun();
-        const QByteArray key = lowerKey(record.key);
-        if (!key.isEmpty() && key.at(0) >= 'a' && key.at(0) <= 'z')
-            letters[key.at(0) - 'a'] += sequentialLine(key, record.meaning);
+    QByteArrayView key;
+    QByteArrayView meaning;
+    QByteArray lowered;
+    for (int records = 1; reader.nextRecord(key, meaning); ++records) {
+        // Often enough for the window, not at the price of a clock reading
+        // for every record.
+        if (records % 256 == 0)
+            progress.letEventsRun();
+        const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return uchar(c) < 0x80; });
+        if (!ascii) {
+            lowered = lowerKey(key.toByteArray());
+            key = lowered;
+        }
+        const char first = key.isEmpty() ? 0 : (ascii ? lowerAscii(key.front()) : key.front());
+        if (first < 'a' || first > 'z')
+            continue;
+        QByteArray &letter = letters[first - 'a'];
+        const qsizetype keyAt = letter.size() + 1;
+        appendSequentialLine(letter, key, meaning);
+        // An ASCII key is lower-cased in place, byte by byte.
+        if (ascii)
+            std::transform(letter.begin() + keyAt, letter.begin() + keyAt + key.size(), letter.begin() + keyAt,
+                           lowerAscii);
     }
 
     // One step of the progress window for each letter file.

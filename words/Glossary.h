@@ -30,6 +30,9 @@ public:
     }
     bool nextField(QByteArray &field);
     bool nextRecord(GlossaryRecord &record);
+    // The same without copies: the fields are views into the data read.
+    bool nextField(QByteArrayView &field);
+    bool nextRecord(QByteArrayView &key, QByteArrayView &meaning);
 
 private:
     const QByteArray &m_data;
@@ -42,6 +45,8 @@ private:
 // cannot be written in this convention and becomes an apostrophe, so that
 // every record reads back as written.
 QByteArray sequentialLine(const QByteArray &key, const QByteArray &meaning);
+// The same record appended to out.
+void appendSequentialLine(QByteArray &out, QByteArrayView key, QByteArrayView meaning);
 
 // What the letter-file split reports to the window while it runs.
 class SplitProgress

@@ -5,9 +5,14 @@
 #include "words/Log.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 // The SHA-256 of a file in hexadecimal; empty when it cannot be read.
@@ -22,13 +27,39 @@ QByteArray fileHash(const QString &path)
     return hash.result().toHex();
 }
 
-// What "tarnel.master" holds: the hash of the copy as it was made and, on a
+// What tells the shipped master's contents without reading them: its device
+// and file number, size, and times of change, to the nanosecond. Nothing
+// rewrites a file and leaves all of these as they were, with one exception:
+// a write within the clock's granularity of an earlier one. So a file changed
+// in the last few seconds has no identity, and is always read.
+QByteArray fileIdentity(const QString &path, qint64 now)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const qint64 changed = qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000;
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    if (now - std::max(changed, modified) < 5000)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+        + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_ctim.tv_nsec));
+}
+
+// What "tarnel.master" holds: the hash of the copy as it was made; on a
 // second line, the hash of a shipped master the learner's changed copy was
-// kept against (so that keeping it is logged once).
+// kept against (so that keeping it is logged once), or nothing; on a third,
+// the identity of the shipped master last read and its hash, so that a start
+// that finds the same file need not read it again.
 struct Stamp
 {
     QByteArray madeFrom;
     QByteArray keptAgainst;
+    QByteArray shippedIdentity;
+    QByteArray shippedHash;
 };
 
 Stamp readStamp(const QString &path)
@@ -40,24 +71,42 @@ Stamp readStamp(const QString &path)
     Stamp stamp;
     stamp.madeFrom = lines.value(0).trimmed();
     stamp.keptAgainst = lines.value(1).trimmed();
+    const QList<QByteArray> shipped = lines.value(2).trimmed().split(' ');
+    if (shipped.size() == 2) {
+        stamp.shippedIdentity = shipped[0];
+        stamp.shippedHash = shipped[1];
+    }
     return stamp;
 }
 
-void writeStamp(const QString &path, const Stamp &stamp)
+// A record that only saves the next start a read is not worth a warning
+// when it cannot be written.
+enum class Worth { Needed, Saving };
+
+void writeStamp(const QString &path, const Stamp &stamp, Worth worth = Worth::Needed)
 {
     QString error;
     QByteArray text = stamp.madeFrom + '\n';
-    if (!stamp.keptAgainst.isEmpty())
+    if (!stamp.keptAgainst.isEmpty() || !stamp.shippedIdentity.isEmpty())
         text += stamp.keptAgainst + '\n';
+    if (!stamp.shippedIdentity.isEmpty())
+        text += stamp.shippedIdentity + ' ' + stamp.shippedHash + '\n';
     // Without the record the next start finds the copy equal to the shipped
     // master and writes it then; nothing is lost.
-    if (!SafeFile::writeAll(path, text, &error))
+    if (SafeFile::writeAll(path, text, &error))
+        return;
+    if (worth == Worth::Needed)
         qCWarning(lcWords) << "Cannot record the glossary master in" << path << ":" << error;
+    else
+        qCInfo(lcWords) << "Cannot record the shipped glossary master in" << path << ":" << error;
 }
 
 // Puts the shipped master in place of the copy (or as the first copy) and
 // marks the letter files for a split from scratch.
-GlossaryMaster::Outcome place(const Glossary &glossary, const QString &shipped, bool replace)
+// shippedHash is the hash of the shipped master as read for this start, or
+// empty when it was taken from the record.
+GlossaryMaster::Outcome place(const Glossary &glossary, const QString &shipped, bool replace, const Stamp &known,
+                              const QByteArray &shippedHash)
 {
     const QString copy = glossary.masterPath();
     const QString marker = glossary.splitMarkerPath();
@@ -79,7 +128,12 @@ GlossaryMaster::Outcome place(const Glossary &glossary, const QString &shipped, 
             QFile::remove(marker);
         return GlossaryMaster::Outcome::Failed;
     }
-    writeStamp(GlossaryMaster::stampPath(glossary), {fileHash(copy), {}});
+    // The copy holds the bytes of the shipped master just read (were the
+    // shipped file replaced in between, the next start finds the copy equal
+    // to it and records that).
+    const QByteArray made = shippedHash.isEmpty() ? fileHash(copy) : shippedHash;
+    writeStamp(GlossaryMaster::stampPath(glossary),
+               {made, {}, known.shippedIdentity, known.shippedIdentity.isEmpty() ? QByteArray() : made});
     return replace ? GlossaryMaster::Outcome::Upgraded : GlossaryMaster::Outcome::Copied;
 }
 } // namespace
@@ -91,10 +145,14 @@ QString GlossaryMaster::stampPath(const Glossary &glossary)
 
 GlossaryMaster::Outcome GlossaryMaster::update(const Glossary &glossary, const QString &shippedMaster)
 {
+    return update(glossary, shippedMaster, QDateTime::currentMSecsSinceEpoch());
+}
+
+GlossaryMaster::Outcome GlossaryMaster::update(const Glossary &glossary, const QString &shippedMaster, qint64 now)
+{
     if (glossary.folder().isEmpty())
         return Outcome::NoFolder;
-    const QByteArray shipped = QFileInfo(shippedMaster).isFile() ? fileHash(shippedMaster) : QByteArray();
-    if (shipped.isEmpty())
+    if (!QFileInfo(shippedMaster).isFile())
         return Outcome::NoSource;
 
     // One program at a time; where no lock can be made (a folder that
@@ -102,28 +160,45 @@ GlossaryMaster::Outcome GlossaryMaster::update(const Glossary &glossary, const Q
     QLockFile lock(glossary.lockPath());
     lock.lock();
 
+    const Stamp stamp = readStamp(stampPath(glossary));
+    // The shipped master is read only when it is not the file read before.
+    const QByteArray identity = fileIdentity(shippedMaster, now);
+    const bool known = !identity.isEmpty() && identity == stamp.shippedIdentity && !stamp.shippedHash.isEmpty();
+    const QByteArray shipped = known ? stamp.shippedHash : fileHash(shippedMaster);
+    if (shipped.isEmpty())
+        return Outcome::NoSource;
+    Stamp next = stamp;
+    next.shippedIdentity = identity;
+    next.shippedHash = identity.isEmpty() ? QByteArray() : shipped;
+    const bool learned = next.shippedIdentity != stamp.shippedIdentity || next.shippedHash != stamp.shippedHash;
+
     const QString copy = glossary.masterPath();
     if (!QFileInfo::exists(copy))
-        return place(glossary, shippedMaster, false);
-    const Stamp stamp = readStamp(stampPath(glossary));
-    if (stamp.madeFrom == shipped)
+        return place(glossary, shippedMaster, false, next, known ? QByteArray() : shipped);
+    if (stamp.madeFrom == shipped) {
+        if (learned)
+            writeStamp(stampPath(glossary), next, Worth::Saving);
         return Outcome::Current;
+    }
     const QByteArray mine = fileHash(copy);
     if (mine == shipped) {
         // The same master (a copy made before the record was kept, or one
         // whose record was not written): recorded now.
-        writeStamp(stampPath(glossary), {mine, {}});
+        writeStamp(stampPath(glossary), {mine, {}, next.shippedIdentity, next.shippedHash});
         return Outcome::Current;
     }
     if (!stamp.madeFrom.isEmpty() && mine == stamp.madeFrom) {
         qCInfo(lcWords) << "A newer glossary master replaces" << copy;
-        return place(glossary, shippedMaster, true);
+        return place(glossary, shippedMaster, true, next, known ? QByteArray() : shipped);
     }
     // The learner's own copy.
     if (stamp.keptAgainst != shipped) {
         qCWarning(lcWords) << "The glossary" << copy << "was changed since it was copied; it is kept, and the newer"
                            << shippedMaster << "is not used";
-        writeStamp(stampPath(glossary), {stamp.madeFrom, shipped});
+        next.keptAgainst = shipped;
+        writeStamp(stampPath(glossary), next);
+    } else if (learned) {
+        writeStamp(stampPath(glossary), next, Worth::Saving);
     }
     return Outcome::KeptLearnersCopy;
 }

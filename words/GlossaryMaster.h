@@ -9,7 +9,9 @@ class Glossary;
 // ever losing a copy the learner changed.
 //
 // Next to the copy, "tarnel.master" records the SHA-256 of the copy as it
-// was made. At each start:
+// was made, and that of the shipped master with what identifies its file
+// (device, file number, size, times), so that a start that finds the same
+// shipped file need not read it through again. At each start:
 // - no copy yet: the shipped master is copied in;
 // - the shipped master is the one the copy was made from: nothing to do;
 // - a newer master was shipped (an upgrade) and the copy is as it was made:
@@ -37,6 +39,9 @@ public:
     // clang-format on
 
     static Outcome update(const Glossary &glossary, const QString &shippedMaster);
+    // The same at a given time (milliseconds since the epoch): a shipped
+    // master changed in the last few seconds before it is always read.
+    static Outcome update(const Glossary &glossary, const QString &shippedMaster, qint64 now);
 
     // The record of the master the copy was made from, in glossary's folder.
     static QString stampPath(const Glossary &glossary);
