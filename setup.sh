@@ -43,6 +43,8 @@ packages=(
   libsqlite3-dev                     # the dictionary database
   libbenchmark-dev                   # benchmarks under bench/
   libx11-dev                         # the start-up benchmark watches the X display
+  libxcb1-dev                        # the character window draws its frames on X11 itself
+  xvfb                               # its test runs on an X server of its own
   clang libclang-rt-14-dev           # the fuzz targets (libFuzzer), built by the checks
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2  # 宋体, 楷体 and Arial faces
   fonts-dejavu-core                  # the phonetic symbols (IPA) in the word tooltip

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <array>
+#include <mutex>
 #include <cmath>
 
 // The strips are built into the program from images drawn at build time.
@@ -62,15 +63,18 @@ QColor bgrToColour(quint32 bgr)
 
 QImage Command::lookStrip(int look)
 {
-    static const std::array<QImage, ButtonLookCount> strips = [] {
-        initLookResources();
-        std::array<QImage, ButtonLookCount> all;
-        for (int i = 0; i < ButtonLookCount; ++i)
-            all[i] = QImage(QStringLiteral(":/looks/look%1.png").arg(i, 2, 10, QLatin1Char('0')))
-                         .convertToFormat(QImage::Format_RGB32);
-        return all;
-    }();
-    return isButtonLook(look) ? strips[look] : QImage();
+    if (!isButtonLook(look))
+        return QImage();
+    // Each strip is read on its first use: a window uses a few of them.
+    static std::once_flag resources;
+    static std::array<std::once_flag, ButtonLookCount> read;
+    static std::array<QImage, ButtonLookCount> strips;
+    std::call_once(resources, initLookResources);
+    std::call_once(read[look], [look] {
+        strips[look] = QImage(QStringLiteral(":/looks/look%1.png").arg(look, 2, 10, QLatin1Char('0')))
+                           .convertToFormat(QImage::Format_RGB32);
+    });
+    return strips[look];
 }
 
 Command::Command(QWidget *parent)

@@ -3,6 +3,7 @@
 #include "base/Lindora11.h"
 #include "ui/Fonts.h"
 #include "ui/SkinArtwork.h"
+#include "ui/SkinX11.h"
 #include "ui/TransparentModule.h"
 
 #include <QApplication>
@@ -139,11 +140,45 @@ void frmSkin::pic_prin()
                                   reinterpret_cast<const quint32 *>(outline.constBits()), outline.bytesPerLine() / 4};
         runs = RegionFromPicture(view);
     }
-    if (runs.isEmpty())
-        clearMask();
-    else
-        setMask(windowRegion(runs));
-    m_surface->update();
+    const auto changeOutline = [this, &runs] {
+        if (runs.isEmpty())
+            clearMask();
+        else
+            setMask(windowRegion(runs));
+    };
+    SkinX11Output *x11 = x11Output();
+    if (!x11) {
+        changeOutline();
+        m_surface->update();
+        if (m_x11)
+            m_x11->sendWholeNext();
+        return;
+    }
+    x11->changeOutlineQuietly(changeOutline);
+    x11->put(m_surface->picture, runs.isEmpty() ? QRegion(rect()) : mask());
+    m_backBufferBehind = true;
+}
+
+SkinX11Output *frmSkin::x11Output()
+{
+    // Until the window is on the screen, while it is off it, and after a
+    // close, it paints as any other window.
+    QWindow *window = windowHandle();
+    if (!isVisible() || !window || !window->isExposed() || m_surface->picture.devicePixelRatio() != 1.0)
+        return nullptr;
+    if (m_x11 && m_x11->window() == winId())
+        return m_x11.get();
+    if (m_x11Tried == winId())
+        return nullptr;
+    m_x11Tried = winId();
+    m_x11 = SkinX11Output::make(this);
+    if (m_x11) {
+        // Exposures the window system reports (another window moving away)
+        // are shown from the back buffer: it is brought up to date first.
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
+    return m_x11.get();
 }
 
 void frmSkin::closeEvent(QCloseEvent *event)
@@ -151,6 +186,8 @@ void frmSkin::closeEvent(QCloseEvent *event)
     m_module.AnimationShown = false;
     m_timer->stop();
     m_loaded = false;
+    m_x11.reset();
+    m_x11Tried = 0;
     m_pressed = m_moving = false;
     event->accept();
 }
@@ -168,6 +205,13 @@ bool frmSkin::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_surface)
         return surfaceMouse(event);
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        if (m_backBufferBehind)
+            m_surface->update();
+        m_backBufferBehind = false;
+        if (m_x11)
+            m_x11->sendWholeNext();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

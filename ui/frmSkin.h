@@ -9,14 +9,19 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
+
 class QTimer;
+class SkinX11Output;
 struct Lindora11;
 
 // The animated character window: a small borderless window above all others
 // that shows the panda of the character frames, one every 500 ms, with
 // today's date and motto written over it in red. Its outline follows the
 // picture and is rebuilt on every frame, so only the figure and the text show
-// on the desktop. Any mouse button drags it; a double click closes it.
+// on the desktop. On X11 the frames go to the screen without the window's
+// back buffer (SkinX11Output), so that an idle program with the character
+// wakes only for its frames. Any mouse button drags it; a double click closes it.
 // Closing only unloads it: the object lives on, and the frame counter with it,
 // so shown again it goes on from the frame last shown.
 // User-interface thread only.
@@ -55,6 +60,7 @@ private:
     void frameTick();
     void pic_prin();
     bool surfaceMouse(QEvent *event);
+    SkinX11Output *x11Output();
 
     Lindora11 &m_module;
     QWidget *m_owner;
@@ -65,6 +71,13 @@ private:
     QString m_motto;
     QFont m_font;
     bool m_loaded = false;
+    // On X11 the frames go straight to the window once it is on the screen.
+    // The native window last tried: one that cannot take them is tried once.
+    std::unique_ptr<SkinX11Output> m_x11;
+    quintptr m_x11Tried = 0;
+    // The back buffer holds a frame older than the screen's: it is painted
+    // afresh before the window system shows any of it again.
+    bool m_backBufferBehind = false;
     // A drag by the mouse: where it started, on the screen and for the window.
     bool m_pressed = false;
     bool m_moving = false;
