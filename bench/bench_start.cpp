@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <poll.h>
 #include <signal.h>
@@ -21,7 +22,9 @@
 // mapped on the X display, which is when the learner sees it. Run under an X
 // server (xvfb-run -a -s '-screen 0 1280x900x24' build/lindora-bench-start).
 // A warm start finds the glossary's letter files already made; a first start
-// makes them behind the progress window.
+// makes them behind the progress window. Starts are half a second apart, as
+// a learner's would be, so that none waits for the X server to finish with
+// the run before it.
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,11 +88,13 @@ void startUp(benchmark::State &state, const std::string &program, bool firstStar
     secondsToWindow(x.display, program, home);
     double total = 0;
     for (auto _ : state) {
-        if (firstStart) {
-            state.PauseTiming();
+        state.PauseTiming();
+        if (firstStart)
             fs::remove_all(home + "/data");
-            state.ResumeTiming();
-        }
+        // The X server is still tearing down the last run's windows for a
+        // moment after it ends; a start made at once would wait for that.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        state.ResumeTiming();
         const double s = secondsToWindow(x.display, program, home);
         if (s < 0) {
             state.SkipWithError("the window never came");
