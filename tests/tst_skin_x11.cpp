@@ -87,6 +87,17 @@ void tick(frmSkin &skin)
     QVERIFY(QMetaObject::invokeMethod(skin.findChild<QTimer *>(QStringLiteral("Timer1")), "timeout"));
 }
 
+// Shows the window and stops its timer once it is on the screen: the test
+// moves it on frame by frame with tick().
+bool showStill(frmSkin &skin)
+{
+    skin.Show();
+    if (!QTest::qWaitFor([&skin] { return skin.windowHandle() && skin.windowHandle()->isExposed(); }))
+        return false;
+    skin.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+    return true;
+}
+
 // The pixels inside the window's outline where the screen differs from the
 // picture the window last showed. Reading the screen is a round trip: every
 // request sent before it has been carried out.
@@ -161,9 +172,7 @@ private slots:
     {
         QWidget owner;
         frmSkin skin(m_module, &owner);
-        skin.Show();
-        QTRY_VERIFY(skin.windowHandle() && skin.windowHandle()->isExposed());
-        skin.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+        QVERIFY(showStill(skin));
         QTRY_COMPARE(wrongPixels(skin), 0);
 
         ExposeCounter exposures;
@@ -188,9 +197,7 @@ private slots:
     {
         QWidget owner;
         frmSkin skin(m_module, &owner);
-        skin.Show();
-        QTRY_VERIFY(skin.windowHandle() && skin.windowHandle()->isExposed());
-        skin.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+        QVERIFY(showStill(skin));
         tick(skin);
         QCOMPARE(wrongPixels(skin), 0);
 
@@ -218,9 +225,7 @@ private slots:
     {
         QWidget owner;
         frmSkin skin(m_module, &owner);
-        skin.Show();
-        QTRY_VERIFY(skin.windowHandle() && skin.windowHandle()->isExposed());
-        skin.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+        QVERIFY(showStill(skin));
         tick(skin);
         QCOMPARE(wrongPixels(skin), 0);
 
