@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 
 namespace {
 
@@ -19,16 +20,27 @@ constexpr std::size_t SpeechPiece = 256;
 AudioOutput::AudioOutput(std::chrono::milliseconds idleClose)
     : m_idleClose(idleClose)
 {
-    m_available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!m_available)
-        qCWarning(lcAudio) << "no sound output: the sound system does not start:" << SDL_GetError();
-    if (m_available)
-        m_closer = std::thread(&AudioOutput::closerLoop, this);
+}
+
+bool AudioOutput::started() const
+{
+    // The sound system starts at the first question or sound, not with the
+    // program: starting it takes a few milliseconds (more where it looks for
+    // a session bus that is not there), which the window's start need not wait
+    // for.
+    std::call_once(m_startOnce, [this] {
+        m_available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!m_available)
+            qCWarning(lcAudio) << "no sound output: the sound system does not start:" << SDL_GetError();
+        else
+            m_closer = std::thread(&AudioOutput::closerLoop, const_cast<AudioOutput *>(this));
+    });
+    return m_available;
 }
 
 AudioOutput::~AudioOutput()
 {
-    if (!m_available)
+    if (!m_closer.joinable())
         return;
     {
         std::lock_guard lock(m_mutex);
@@ -82,7 +94,7 @@ bool AudioOutput::openDevice(std::unique_lock<std::mutex> &lock)
 
 std::uint64_t AudioOutput::begin(int sampleRate, int channels)
 {
-    if (!m_available || sampleRate <= 0 || channels <= 0)
+    if (sampleRate <= 0 || channels <= 0 || !started())
         return 0;
     std::unique_lock lock(m_mutex);
     dropQueue();
@@ -196,7 +208,7 @@ std::uint64_t AudioOutput::underruns() const
 
 std::uint64_t AudioOutput::addSource(Source source)
 {
-    if (!m_available || !source)
+    if (!source || !started())
         return 0;
     std::unique_lock lock(m_mutex);
     if (!openDevice(lock))
@@ -312,5 +324,5 @@ void AudioOutput::closerLoop()
 bool AudioOutput::hasOutputDevice() const
 {
     // A system that cannot count its devices answers -1: taken as one.
-    return m_available && SDL_GetNumAudioDevices(0) != 0;
+    return started() && SDL_GetNumAudioDevices(0) != 0;
 }

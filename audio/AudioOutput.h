@@ -50,8 +50,8 @@ public:
     // tell); false when nothing can be heard. User-interface thread.
     bool hasOutputDevice() const;
 
-    // True when the sound system could be started.
-    bool available() const { return m_available; }
+    // True when the sound system could be started; the first call starts it.
+    bool available() const { return started(); }
 
     // Starts a new speech stream, dropping whatever was still queued.
     // Returns its number, or 0 when there is no device.
@@ -94,6 +94,7 @@ public:
     void removeSource(std::uint64_t id);
 
 private:
+    bool started() const;
     static void callback(void *self, std::uint8_t *stream, int bytes);
     void fill(std::int16_t *out, std::size_t count);
     // Converted speech into out (zeros where none); with m_mutex held.
@@ -107,7 +108,9 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_available = false;
+    // Set once, by the first started(); the closer runs from then on.
+    mutable std::once_flag m_startOnce;
+    mutable bool m_available = false;
     bool m_quit = false;
     bool m_closing = false; // the closer is closing the device
     bool m_leaveDevice = false; // the process ends: pause the device, do not close it
@@ -133,5 +136,5 @@ private:
     std::uint64_t m_lastSource = 0;
     std::vector<std::int16_t> m_mix;
     std::chrono::milliseconds m_idleClose;
-    std::thread m_closer;
+    mutable std::thread m_closer;
 };

@@ -388,7 +388,7 @@ void Lindora1::stopTranslation()
     m_translation->run().Stop();
 }
 
-void Lindora1::load()
+void Lindora1::load(const std::function<void()> &showWindow)
 {
     SpeechControl *speech = m_services.TextToSpeech1;
     m_dictionary.setDataFile(m_services.folders.dictionaryFile());
@@ -404,6 +404,11 @@ void Lindora1::load()
     m_recorder->load();
     markStartPhase("recorder");
     m_c.Image3->show();
+    if (showWindow) {
+        showWindow();
+        if (m_shutDown)
+            return;
+    }
     m_skin->showAnimation();
     markStartPhase("animation");
     // The glossary master is copied in on first use (and again when a newer

@@ -66,8 +66,11 @@ public:
     Lindora1(Lindora11 &module, Lindora1Services services, QWidget *parent = nullptr);
     ~Lindora1() override;
 
-    // The load sequence, run once before the window is first shown.
-    void load();
+    // The load sequence, run once. showWindow, when given, puts the window on
+    // the screen as soon as its own controls are ready: the character window,
+    // the glossary and the greeting follow while it is already in view. The
+    // sequence ends there when the window was closed meanwhile.
+    void load(const std::function<void()> &showWindow = {});
 
     StateFields &fields() { return m_fields; }
     ReadingEngine &reading() { return *m_reading; }

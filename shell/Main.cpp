@@ -3,13 +3,64 @@
 #include "shell/StartPhases.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+// Ends a wait once the window it watches has painted itself, or has closed.
+class PaintWait : public QObject
+{
+public:
+    PaintWait(QWidget &window, QEventLoop &loop)
+        : m_loop(loop)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::Close)
+            // What was painted reaches the screen once this event is done.
+            QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+// Shows the window maximised and lets it reach the screen and paint itself
+// once. The learner's input waits meanwhile: it reaches the window once the
+// load sequence has ended. A display that never paints it is given up on
+// after a second.
+void showAndPaint(Lindora1 &window)
+{
+    // Restored, the window sits in the middle of the screen.
+    if (const QScreen *screen = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.showMaximized();
+    markStartPhase("window shown");
+    QEventLoop loop;
+    const PaintWait wait(window, loop);
+    QTimer::singleShot(std::chrono::seconds(1), &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    markStartPhase("painted");
+}
+
+} // namespace
 
 std::unique_ptr<Lindora1> Main(Lindora11 &module, Lindora1Services services)
 {
@@ -17,15 +68,8 @@ std::unique_ptr<Lindora1> Main(Lindora11 &module, Lindora1Services services)
     auto window = std::make_unique<Lindora1>(module, std::move(services));
     markStartPhase("window built");
     markFirstPaint(window.get());
-    window->load();
+    window->load([w = window.get()] { showAndPaint(*w); });
     markStartPhase("window loaded");
-    // Restored, the window sits in the middle of the screen.
-    if (const QScreen *screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
-    window->showMaximized();
     return window;
 }
 

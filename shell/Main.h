@@ -5,7 +5,8 @@
 #include <memory>
 
 // The program's entry routine: resets the shared variables, fills the title
-// lines, then loads the main window and shows it maximised.
+// lines, then loads the main window, which is shown maximised as soon as its
+// own controls are ready; the rest of the load sequence follows in view.
 std::unique_ptr<Lindora1> Main(Lindora11 &module, Lindora1Services services);
 
 // From here on a request to terminate the process (the desktop session ends,

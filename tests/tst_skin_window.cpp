@@ -14,6 +14,8 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <optional>
+
 namespace {
 
 // Records what it is asked to start or open, and starts nothing.
@@ -57,6 +59,25 @@ void sendMouse(QWidget *w, QEvent::Type type, QPoint global, Qt::MouseButton but
     QMouseEvent e(type, QPointF(w->mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
+
+// Watches a start: whether the main window had painted itself when the
+// character window came.
+class StartOrder : public QObject
+{
+public:
+    bool windowPainted = false;
+    std::optional<bool> paintedWhenSkinShown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("Lindora1"))
+            windowPainted = true;
+        if (event->type() == QEvent::Show && qobject_cast<frmSkin *>(watched) && !paintedWhenSkinShown)
+            paintedWhenSkinShown = windowPainted;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -127,10 +148,16 @@ private slots:
     void start_up_shows_the_character_at_the_top_right()
     {
         RecordingLauncher launcher;
+        StartOrder order;
+        qApp->installEventFilter(&order);
         auto window = Main(m_module, services(&launcher));
+        qApp->removeEventFilter(&order);
         frmSkin *skin = skinOf(*window);
         QVERIFY(skin);
         QVERIFY(skin->isVisible());
+        // The main window is on the screen, painted, before the character
+        // window follows it.
+        QCOMPARE(order.paintedWhenSkinShown, std::optional<bool>(true));
         QVERIFY(m_module.AnimationShown);
         QCOMPARE(skin->windowTitle(), QStringLiteral("Skin"));
         const Qt::WindowFlags flags = skin->windowFlags();

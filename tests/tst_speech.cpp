@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <SDL.h>
+
 using namespace std::chrono_literals;
 
 // Real Flite speech through SDL's disk driver: every case speaks into a file
@@ -43,6 +45,25 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIODELAY", "0");
+    }
+
+    // The sound system starts with the first question or sound, not with
+    // the program; a sound device that is never used is never started.
+    void sound_system_starts_at_first_use()
+    {
+        {
+            AudioOutput out(0ms);
+            QVERIFY(!SDL_WasInit(SDL_INIT_AUDIO));
+            QVERIFY(out.hasOutputDevice());
+            QVERIFY(SDL_WasInit(SDL_INIT_AUDIO));
+        }
+        QVERIFY(!SDL_WasInit(SDL_INIT_AUDIO));
+        {
+            AudioOutput out(0ms);
+            FliteSpeech speech(&out);
+            speech.SetSpeed(150);
+            QVERIFY(!SDL_WasInit(SDL_INIT_AUDIO));
+        }
     }
 
     void speaking_then_silent()
