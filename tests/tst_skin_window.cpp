@@ -107,7 +107,7 @@ class TestSkinWindow : public QObject
     static QPoint expectedPlace(const QWidget &owner)
     {
         const QRect area = owner.screen()->availableGeometry();
-        const int width = owner.isVisible() ? owner.frameGeometry().width() : area.width();
+        const int width = owner.isVisible() && !owner.isMaximized() ? owner.frameGeometry().width() : area.width();
         return {area.left() + width - 200, area.top() + 20};
     }
 

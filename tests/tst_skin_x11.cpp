@@ -168,6 +168,22 @@ private slots:
         QCOMPARE(changedPixels(before, after), want);
     }
 
+    // Without a window manager nothing widens a window shown maximised: the
+    // character still takes its place at the right of the work area, as it
+    // does while a window manager has yet to widen the window.
+    void placed_for_a_maximised_window_not_yet_widened()
+    {
+        QWidget owner;
+        owner.resize(400, 300);
+        owner.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QVERIFY(owner.isMaximized());
+        const QRect area = owner.screen()->availableGeometry();
+        QVERIFY(owner.frameGeometry().width() < area.width());
+        frmSkin skin(m_module, &owner);
+        QCOMPARE(skin.loadPlace(), QPoint(area.left() + area.width() - 200, area.top() + 20));
+    }
+
     void frames_reach_the_screen_without_exposures()
     {
         QWidget owner;

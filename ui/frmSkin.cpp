@@ -89,8 +89,10 @@ QPoint frmSkin::loadPlace() const
     const QScreen *screen = m_owner && m_owner->screen() ? m_owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     // Before it is first shown the main window is about to open maximised
-    // over the work area.
-    const int ownerWidth = m_owner && m_owner->isVisible() ? m_owner->frameGeometry().width() : area.width();
+    // over the work area; maximised, it covers the work area even while the
+    // window manager has yet to widen it.
+    const bool restored = m_owner && m_owner->isVisible() && !m_owner->isMaximized();
+    const int ownerWidth = restored ? m_owner->frameGeometry().width() : area.width();
     return {area.left() + ownerWidth - 200, area.top() + 20};
 }
 
