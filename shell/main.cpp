@@ -1,5 +1,6 @@
 #include "audio/AudioOutput.h"
 #include "ui/Fonts.h"
+#include "ui/StartWarmUp.h"
 #include "shell/Main.h"
 #include "shell/StartPhases.h"
 #include "speech/FliteSpeech.h"
@@ -13,7 +14,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lindora"));
     markStartPhase("application");
-    const FontListWarmUp fontList;
+    const StartWarmUp warmUp;
     installFontSubstitutions();
     // Meanings in the tooltips are Chinese: large enough to read at a glance.
     QToolTip::setFont(designFont(SongTi, 11));
@@ -31,7 +32,6 @@ int main(int argc, char *argv[])
 
     installTerminateHandler();
     std::unique_ptr<Lindora1> window = Main(module, std::move(services));
-    markStartPhase("window shown");
     // The program ends once the window is closed: the sound device is left
     // to the process exit rather than drained, so closing does not wait.
     if (terminateRequested()) {

@@ -21,13 +21,3 @@ QFont designFont(const QString &family, double pointSize, bool bold)
     font.setBold(bold);
     return font;
 }
-
-FontListWarmUp::FontListWarmUp()
-    : m_worker([] { QFontDatabase::families(); })
-{
-}
-
-FontListWarmUp::~FontListWarmUp()
-{
-    m_worker.join();
-}

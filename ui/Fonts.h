@@ -3,29 +3,11 @@
 #include <QFont>
 #include <QString>
 
-#include <thread>
-
 // The window and control fonts go by the names the program gives them
 // (宋体, 楷体_GB2312, Arial). These names are mapped once, at start, onto the
 // fonts installed here: a CJK serif for 宋体, a Kai font for 楷体_GB2312 and
 // Liberation Sans (Arial's metrics) for Arial.
 void installFontSubstitutions();
-
-// Reads the system's list of fonts on a worker thread while start-up goes
-// on, so that the first caption measured does not wait for it (the list is
-// shared by all threads). Made once the application object exists; waits
-// for the worker when destroyed.
-class FontListWarmUp
-{
-public:
-    FontListWarmUp();
-    ~FontListWarmUp();
-    FontListWarmUp(const FontListWarmUp &) = delete;
-    FontListWarmUp &operator=(const FontListWarmUp &) = delete;
-
-private:
-    std::thread m_worker;
-};
 
 // A font by the name the program gives it, size in points.
 QFont designFont(const QString &family, double pointSize, bool bold = false);
