@@ -1,8 +1,7 @@
 #include "audio/AudioCapture.h"
 
 #include "audio/Log.h"
-
-#include <SDL.h>
+#include "audio/SdlLibrary.h"
 
 #include <chrono>
 
@@ -14,9 +13,9 @@ AudioCapture::~AudioCapture()
 bool AudioCapture::start(const QString &path)
 {
     finish();
-    m_sdlStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    m_sdlStarted = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!m_sdlStarted) {
-        qCWarning(lcAudio) << "no recording: the sound system does not start:" << SDL_GetError();
+        qCWarning(lcAudio) << "no recording: the sound system does not start:" << sdl().SDL_GetError();
         return false;
     }
     SDL_AudioSpec want{};
@@ -28,15 +27,15 @@ bool AudioCapture::start(const QString &path)
     want.userdata = this;
     SDL_AudioSpec have{};
     // SDL converts whatever the device records into the format asked for.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    const SDL_AudioDeviceID device = sdl().SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
     if (device == 0 || !m_writer.open(path, Rate, Channels)) {
         if (device == 0)
-            qCWarning(lcAudio) << "the sound input device does not open:" << SDL_GetError();
+            qCWarning(lcAudio) << "the sound input device does not open:" << sdl().SDL_GetError();
         else
             qCWarning(lcAudio) << "cannot write the recording to" << path;
         if (device)
-            SDL_CloseAudioDevice(device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl().SDL_CloseAudioDevice(device);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_sdlStarted = false;
         return false;
     }
@@ -48,7 +47,7 @@ bool AudioCapture::start(const QString &path)
     m_quit = false;
     m_writeFailed = false;
     m_writerThread = std::thread(&AudioCapture::writerLoop, this);
-    SDL_PauseAudioDevice(device, 0);
+    sdl().SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
@@ -67,7 +66,7 @@ bool AudioCapture::finish()
     if (!m_device)
         return false;
     // Closing waits for a running callback: nothing arrives after this.
-    SDL_CloseAudioDevice(m_device);
+    sdl().SDL_CloseAudioDevice(m_device);
     m_device = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -76,7 +75,7 @@ bool AudioCapture::finish()
     m_wake.notify_all();
     m_writerThread.join();
     const bool ok = m_writer.close() && !m_writeFailed;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_sdlStarted = false;
     return ok;
 }

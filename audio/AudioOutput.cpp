@@ -2,8 +2,7 @@
 
 #include "audio/Log.h"
 #include "audio/RateConverter.h"
-
-#include <SDL.h>
+#include "audio/SdlLibrary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,9 +28,9 @@ bool AudioOutput::started() const
     // a session bus that is not there), which the window's start need not wait
     // for.
     std::call_once(m_startOnce, [this] {
-        m_available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        m_available = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!m_available)
-            qCWarning(lcAudio) << "no sound output: the sound system does not start:" << SDL_GetError();
+            qCWarning(lcAudio) << "no sound output: the sound system does not start:" << sdl().SDL_GetError();
         else
             m_closer = std::thread(&AudioOutput::closerLoop, const_cast<AudioOutput *>(this));
     });
@@ -52,7 +51,7 @@ AudioOutput::~AudioOutput()
     // A device left to the process exit is still open: quitting the sound
     // system would close it and wait after all.
     if (!m_leaveDevice)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::leaveDeviceToExit()
@@ -77,18 +76,18 @@ bool AudioOutput::openDevice(std::unique_lock<std::mutex> &lock)
     want.callback = &AudioOutput::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID device = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         // Tried again for every sound; told once until a device opens.
         if (!m_openFailureLogged)
-            qCWarning(lcAudio) << "the sound output device does not open:" << SDL_GetError();
+            qCWarning(lcAudio) << "the sound output device does not open:" << sdl().SDL_GetError();
         m_openFailureLogged = true;
         return false;
     }
     m_openFailureLogged = false;
     m_device = device;
     m_bufferSeconds = double(have.samples) / double(have.freq > 0 ? have.freq : DeviceRate);
-    SDL_PauseAudioDevice(device, 0);
+    sdl().SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
@@ -300,7 +299,7 @@ void AudioOutput::closerLoop()
         m_device = 0;
         m_closing = true;
         lock.unlock();
-        SDL_CloseAudioDevice(device);
+        sdl().SDL_CloseAudioDevice(device);
         lock.lock();
         m_closing = false;
         m_wake.notify_all();
@@ -314,9 +313,9 @@ void AudioOutput::closerLoop()
         // again, so the device no longer reaches this object; it plays
         // silence until the process ends.
         if (leave)
-            SDL_PauseAudioDevice(device, 1);
+            sdl().SDL_PauseAudioDevice(device, 1);
         else
-            SDL_CloseAudioDevice(device);
+            sdl().SDL_CloseAudioDevice(device);
         lock.lock();
     }
 }
@@ -324,5 +323,5 @@ void AudioOutput::closerLoop()
 bool AudioOutput::hasOutputDevice() const
 {
     // A system that cannot count its devices answers -1: taken as one.
-    return started() && SDL_GetNumAudioDevices(0) != 0;
+    return started() && sdl().SDL_GetNumAudioDevices(0) != 0;
 }

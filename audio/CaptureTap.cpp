@@ -1,6 +1,5 @@
 #include "audio/CaptureTap.h"
-
-#include <SDL.h>
+#include "audio/SdlLibrary.h"
 
 #include <algorithm>
 
@@ -14,7 +13,7 @@ bool CaptureTap::start(int sampleRate, int channels)
     stop();
     if (sampleRate <= 0 || channels <= 0)
         return false;
-    m_sdlStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    m_sdlStarted = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!m_sdlStarted)
         return false;
     m_channels = channels;
@@ -32,25 +31,25 @@ bool CaptureTap::start(int sampleRate, int channels)
     want.callback = &CaptureTap::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    const SDL_AudioDeviceID device = sdl().SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_sdlStarted = false;
         return false;
     }
     m_device = device;
-    SDL_PauseAudioDevice(device, 0);
+    sdl().SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
 void CaptureTap::stop()
 {
     if (m_device) {
-        SDL_CloseAudioDevice(m_device);
+        sdl().SDL_CloseAudioDevice(m_device);
         m_device = 0;
     }
     if (m_sdlStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_sdlStarted = false;
     }
 }

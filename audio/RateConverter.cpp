@@ -2,8 +2,7 @@
 
 #include "audio/AudioDecoder.h"
 #include "audio/AudioOutput.h"
-
-#include <SDL.h>
+#include "audio/SdlLibrary.h"
 
 #include <algorithm>
 #include <vector>
@@ -32,21 +31,21 @@ RateConverter::RateConverter(int inRate, int inChannels)
     if (inRate < AudioDecoder::MinSampleRate || inRate > AudioDecoder::MaxSampleRate || inChannels <= 0
         || inChannels > 8)
         return;
-    m_stream = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(inChannels), inRate, AUDIO_S16SYS,
-                                  Uint8(AudioOutput::DeviceChannels), AudioOutput::DeviceRate);
+    m_stream = sdl().SDL_NewAudioStream(AUDIO_S16SYS, Uint8(inChannels), inRate, AUDIO_S16SYS,
+                                        Uint8(AudioOutput::DeviceChannels), AudioOutput::DeviceRate);
 }
 
 RateConverter::~RateConverter()
 {
     if (m_stream)
-        SDL_FreeAudioStream(m_stream);
+        sdl().SDL_FreeAudioStream(m_stream);
 }
 
 void RateConverter::put(const std::int16_t *samples, std::size_t frames)
 {
     if (!m_stream || m_finished || frames == 0)
         return;
-    SDL_AudioStreamPut(m_stream, samples, int(frames * std::size_t(m_inChannels) * sizeof(std::int16_t)));
+    sdl().SDL_AudioStreamPut(m_stream, samples, int(frames * std::size_t(m_inChannels) * sizeof(std::int16_t)));
     m_inFrames += std::int64_t(frames);
 }
 
@@ -55,8 +54,8 @@ void RateConverter::finish()
     if (!m_stream || m_finished)
         return;
     const std::vector<std::int16_t> silence(tailFrames(m_inRate) * std::size_t(m_inChannels), 0);
-    SDL_AudioStreamPut(m_stream, silence.data(), int(silence.size() * sizeof(std::int16_t)));
-    SDL_AudioStreamFlush(m_stream);
+    sdl().SDL_AudioStreamPut(m_stream, silence.data(), int(silence.size() * sizeof(std::int16_t)));
+    sdl().SDL_AudioStreamFlush(m_stream);
     m_finished = true;
 }
 
@@ -64,7 +63,7 @@ std::size_t RateConverter::available() const
 {
     if (!m_stream)
         return 0;
-    const auto ready = std::int64_t(SDL_AudioStreamAvailable(m_stream) / int(FrameBytes));
+    const auto ready = std::int64_t(sdl().SDL_AudioStreamAvailable(m_stream) / int(FrameBytes));
     if (!m_finished)
         return std::size_t(ready);
     const std::int64_t due = m_inFrames * AudioOutput::DeviceRate / m_inRate - m_outFrames;
@@ -73,7 +72,7 @@ std::size_t RateConverter::available() const
 
 std::size_t RateConverter::heldFrames() const
 {
-    return m_stream ? std::size_t(SDL_AudioStreamAvailable(m_stream)) / FrameBytes : 0;
+    return m_stream ? std::size_t(sdl().SDL_AudioStreamAvailable(m_stream)) / FrameBytes : 0;
 }
 
 std::size_t RateConverter::get(std::int16_t *out, std::size_t frames)
@@ -81,7 +80,7 @@ std::size_t RateConverter::get(std::int16_t *out, std::size_t frames)
     const std::size_t n = std::min(frames, available());
     if (n == 0)
         return 0;
-    const int got = SDL_AudioStreamGet(m_stream, out, int(n * FrameBytes));
+    const int got = sdl().SDL_AudioStreamGet(m_stream, out, int(n * FrameBytes));
     const std::size_t taken = got > 0 ? std::size_t(got) / FrameBytes : 0;
     m_outFrames += std::int64_t(taken);
     return taken;
@@ -90,7 +89,7 @@ std::size_t RateConverter::get(std::int16_t *out, std::size_t frames)
 void RateConverter::clear()
 {
     if (m_stream)
-        SDL_AudioStreamClear(m_stream);
+        sdl().SDL_AudioStreamClear(m_stream);
     m_inFrames = 0;
     m_outFrames = 0;
     m_finished = false;

@@ -1,8 +1,10 @@
 #include "audio/SoundThread.h"
 
-#include <SDL.h>
+#include "audio/SdlLibrary.h"
 
 void ReleaseSoundThreadState()
 {
-    SDL_TLSCleanup();
+    // A thread can only have used SDL once it was opened.
+    if (sdlTried())
+        sdl().SDL_TLSCleanup();
 }

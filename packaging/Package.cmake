@@ -35,12 +35,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/lindora/lindora")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the shared libraries do not name: FluidSynth and Flite, which the
+# What the shared libraries do not name: FluidSynth, Flite and SDL, which the
 # program opens when first used (their packages' own minimum versions, from
 # their shlibs files), the faces of the windows and the IPA, and the General
 # MIDI sound font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libfluidsynth3 (>= 2.3.1), libflite1 (>= 2.2), fonts-noto-cjk, fonts-arphic-ukai, fonts-liberation2, fonts-dejavu-core, timgm6mb-soundfont")
+  "libfluidsynth3 (>= 2.3.1), libflite1 (>= 2.2), libsdl2-2.0-0 (>= 2.26), fonts-noto-cjk, fonts-arphic-ukai, fonts-liberation2, fonts-dejavu-core, timgm6mb-soundfont")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

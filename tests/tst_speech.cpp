@@ -1,5 +1,6 @@
 #include "SoundFile.h"
 #include "audio/AudioOutput.h"
+#include "audio/SdlLibrary.h"
 #include "speech/FliteSpeech.h"
 
 #include <QElapsedTimer>
@@ -7,8 +8,6 @@
 #include <QtTest>
 
 #include <memory>
-
-#include <SDL.h>
 
 using namespace std::chrono_literals;
 
@@ -53,16 +52,16 @@ private slots:
     {
         {
             AudioOutput out(0ms);
-            QVERIFY(!SDL_WasInit(SDL_INIT_AUDIO));
+            QVERIFY(!sdl().SDL_WasInit(SDL_INIT_AUDIO));
             QVERIFY(out.hasOutputDevice());
-            QVERIFY(SDL_WasInit(SDL_INIT_AUDIO));
+            QVERIFY(sdl().SDL_WasInit(SDL_INIT_AUDIO));
         }
-        QVERIFY(!SDL_WasInit(SDL_INIT_AUDIO));
+        QVERIFY(!sdl().SDL_WasInit(SDL_INIT_AUDIO));
         {
             AudioOutput out(0ms);
             FliteSpeech speech(&out);
             speech.SetSpeed(150);
-            QVERIFY(!SDL_WasInit(SDL_INIT_AUDIO));
+            QVERIFY(!sdl().SDL_WasInit(SDL_INIT_AUDIO));
         }
     }
 
