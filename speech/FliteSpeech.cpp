@@ -1,6 +1,7 @@
 #include "speech/FliteSpeech.h"
 
 #include "audio/AudioOutput.h"
+#include "audio/SoundThread.h"
 #include "speech/FliteLibrary.h"
 #include "speech/Log.h"
 
@@ -534,4 +535,6 @@ void FliteSpeech::run()
     lock.unlock();
     // The voices and their streaming records belong to Flite's voice list,
     // which lives until the process ends.
+    // The first words may have started the sound system on this thread.
+    ReleaseSoundThreadState();
 }
