@@ -63,8 +63,6 @@ Lindora1::Lindora1(Lindora11 &module, Lindora1Services services, QWidget *parent
     markStartPhase("controls built");
     setObjectName(QStringLiteral("Lindora1"));
     setWindowIcon(programIcon());
-    setFont(designFont(SongTi, 15.75, true));
-    // Children built above keep the fonts they were given.
     resize(twipsToPixels(13215), twipsToPixels(8925));
     bindHandlers();
 }

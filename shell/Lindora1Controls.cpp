@@ -478,6 +478,9 @@ QTimer *Lindora1Controls::timer(int number) const
 Lindora1Controls buildLindora1Controls(QWidget *form)
 {
     Lindora1Controls c;
+    // The window's font first: controls that are given none take it from the
+    // start, and a caption is never measured in a face the window does not use.
+    form->setFont(designFont(SongTi, 15.75, true));
     guardAccessibleActions(form);
     buildLeftPanel(form, c);
     buildRecorderFrame(form, c);
