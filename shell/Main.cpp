@@ -29,6 +29,8 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (event->type() == QEvent::Paint)
+            markStartPhase("first paint");
         if (event->type() == QEvent::Paint || event->type() == QEvent::Close)
             // What was painted reaches the screen once this event is done.
             QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -67,7 +69,6 @@ std::unique_ptr<Lindora1> Main(Lindora11 &module, Lindora1Services services)
     module.reset();
     auto window = std::make_unique<Lindora1>(module, std::move(services));
     markStartPhase("window built");
-    markFirstPaint(window.get());
     window->load([w = window.get()] { showAndPaint(*w); });
     markStartPhase("window loaded");
     return window;

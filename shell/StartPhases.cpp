@@ -3,9 +3,6 @@
 #include "shell/Log.h"
 
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QObject>
-#include <QWidget>
 
 namespace {
 QElapsedTimer &startClock()
@@ -17,23 +14,6 @@ QElapsedTimer &startClock()
     }();
     return clock;
 }
-
-class FirstPaintWatch : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            markStartPhase("first paint");
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-};
 } // namespace
 
 void markStartPhase(const char *phase)
@@ -45,11 +25,4 @@ void markStartPhase(const char *phase)
     qCDebug(lcShell, "start: %-28s %8.1f ms (+%.1f ms)", phase, static_cast<double>(now) / 1e6,
             static_cast<double>(now - previous) / 1e6);
     previous = now;
-}
-
-void markFirstPaint(QWidget *window)
-{
-    if (!lcShell().isDebugEnabled())
-        return;
-    window->installEventFilter(new FirstPaintWatch(window));
 }
