@@ -47,6 +47,7 @@ packages=(
   xvfb                               # its test runs on an X server of its own
   clang libclang-rt-14-dev           # the fuzz targets (libFuzzer), built by the checks
   fonts-noto-cjk fonts-arphic-ukai fonts-liberation2  # 宋体, 楷体 and Arial faces
+  python3-fonttools                  # cuts the caption faces out of the 宋体 face at build time
   fonts-dejavu-core                  # the phonetic symbols (IPA) in the word tooltip
 )
 # Only for the maintainer's formatting and static checks.

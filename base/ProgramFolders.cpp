@@ -41,6 +41,11 @@ QString ProgramFolders::installedDataDirFor(const QString &programDir)
     return QDir::cleanPath(programDir + u'/' + QStringLiteral(LINDORA_DATADIR_FROM_BINDIR));
 }
 
+QString ProgramFolders::runningProgramDir()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+}
+
 ProgramFolders ProgramFolders::locate(const QString &programDir, const Environment &env,
                                       const QString &installedDataDir)
 {

@@ -36,6 +36,9 @@ struct ProgramFolders
     // default <programDir>/../share/lindora, as installed).
     static ProgramFolders locate(const QString &programDir, const Environment &env = Environment::fromProcess(),
                                  const QString &installedDataDir = {});
+    // The folder of the running program, as the application object gives it,
+    // found before there is one.
+    static QString runningProgramDir();
 
     Layout layout = Layout::BesideProgram;
     QString programDir;
@@ -51,6 +54,8 @@ struct ProgramFolders
     // per-user data folder when it is not there yet.
     QString glossarySource() const { return dataDir() + QStringLiteral("/tarnel.dat"); }
     QString helpPage() const { return dataDir() + QStringLiteral("/Lindora.html"); }
+    // The caption faces.
+    QString fontsDir() const { return dataDir() + QStringLiteral("/fonts"); }
 
     // The learner's own folders: recordings and lessons, and documents.
     // Installed without a usable home there are none (empty).

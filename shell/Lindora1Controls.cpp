@@ -56,9 +56,10 @@ template <typename L = QLabel>
 L *label(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, int left, int top)
 {
     auto *l = new L(parent);
+    // The font before the caption, which is measured as it is set.
+    l->setFont(designFont(SongTi, 9));
     l->setText(caption);
     l->setObjectName(QString::fromLatin1(name));
-    l->setFont(designFont(SongTi, 9));
     l->setToolTip(toolTip);
     l->move(twipsToPixels(left), twipsToPixels(top));
     l->adjustSize();

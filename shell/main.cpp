@@ -11,9 +11,14 @@
 int main(int argc, char *argv[])
 {
     markStartPhase("main");
+    ProgramFolders folders = ProgramFolders::locate(ProgramFolders::runningProgramDir());
+    // The system's font configuration is read while the application object
+    // is made, which does not use it.
+    CaptionFaceWarmUp captionFaces(folders.fontsDir());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lindora"));
     markStartPhase("application");
+    captionFaces.wait();
     const StartWarmUp warmUp;
     installFontSubstitutions();
     // Meanings in the tooltips are Chinese: large enough to read at a glance.
@@ -26,7 +31,7 @@ int main(int argc, char *argv[])
 
     Lindora11 module;
     Lindora1Services services;
-    services.folders = ProgramFolders::locate(QApplication::applicationDirPath());
+    services.folders = std::move(folders);
     services.TextToSpeech1 = &speech;
     services.audio = &audio;
 

@@ -47,6 +47,8 @@ private slots:
         QVERIFY(m_root.isValid());
         qputenv("TMPDIR", m_root.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_root.filePath("data").toLocal8Bit());
+        // As the program does, before the first font is looked up.
+        QVERIFY(addCaptionFaces(QStringLiteral(LINDORA_CAPTION_FACES)));
         installFontSubstitutions();
         QToolTip::setFont(designFont(SongTi, 11));
         // A dictionary of the words these cases point at, with meanings as long
@@ -63,6 +65,51 @@ private slots:
                   "tag,taeg,n. label,n. <b>标签</b> & 附件,,,,,,,,,\n");
         csv.close();
         QCOMPARE(buildDictionary(csv.fileName(), m_root.filePath("program/ecb.dat")), qint64(4));
+    }
+
+    // The window reaches the screen without opening a full CJK serif face:
+    // every caption it shows or measures by then is drawn from the caption
+    // faces. A face is mapped into the program while it is open, so the
+    // program's memory map shows any that was. First of the cases: the others
+    // open the full faces.
+    void window_shows_without_a_full_serif_face()
+    {
+        Lindora1 window(m_module, services());
+        QStringList fullFaces;
+        window.load([&] {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.repaint();
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            QVERIFY(maps.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : maps.readAll().split('\n'))
+                if (const QString file = QString::fromUtf8(line.mid(line.indexOf('/')));
+                    line.contains("NotoSerifCJK") && !fullFaces.contains(file))
+                    fullFaces << file;
+        });
+        QCOMPARE(QFontInfo(window.findChild<QWidget *>("Command1")->font()).family(), CaptionSerif);
+        if (fullFaces.isEmpty())
+            return;
+        // Which characters opened them: those of the window's texts that the
+        // caption faces lack.
+        const QRawFont regular(QStringLiteral(LINDORA_CAPTION_FACES "/LindoraCaptionSerif-Regular.otf"), 12);
+        QString lacking;
+        const auto check = [&](const QString &text) {
+            for (const QChar c : text)
+                if (!c.isSpace() && !regular.supportsCharacter(c) && !lacking.contains(c))
+                    lacking += c;
+        };
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            check(label->text());
+        for (const QAbstractButton *button : window.findChildren<QAbstractButton *>())
+            check(button->text());
+        for (const QComboBox *box : window.findChildren<QComboBox *>())
+            for (int i = 0; i < box->count(); ++i)
+                check(box->itemText(i));
+        for (const QAbstractSpinBox *box : window.findChildren<QAbstractSpinBox *>())
+            check(box->text());
+        QFAIL(qPrintable(QStringLiteral("%1 opened; characters to add to ui/caption-characters.txt: %2")
+                             .arg(fullFaces.join(QStringLiteral(", ")), lacking)));
     }
 
     // A meaning wraps at about 420 pixels, the word first; a short one stays
@@ -152,6 +199,34 @@ private slots:
         // It sits under the picture it names.
         const QRect picture = window->findChild<QWidget *>("Image1")->geometry();
         QVERIFY(qAbs(place.center().x() - picture.center().x()) <= 2);
+    }
+
+    // The caption faces draw exactly as the full face, and what they lack
+    // is drawn from the full face.
+    void caption_faces_draw_as_the_full_face_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("captions") << QStringLiteral("打开 朗 读 操 作 VOL.ADJ. 00:05") << false;
+        QTest::newRow("bold captions") << QStringLiteral("英译中 重复读 Xp button") << true;
+        QTest::newRow("characters they lack") << QStringLiteral("鼠标 romance 龍") << false;
+    }
+    void caption_faces_draw_as_the_full_face()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        const auto draw = [&](const QString &family) {
+            QFont font = designFont(family, 12, bold);
+            QImage image(QFontMetrics(font).boundingRect(text).size() + QSize(8, 8), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setFont(font);
+            p.drawText(image.rect(), Qt::AlignCenter, text);
+            return image;
+        };
+        const QImage caption = draw(SongTi);
+        QVERIFY(!caption.isNull());
+        QCOMPARE(caption, draw(QStringLiteral("Noto Serif CJK SC")));
     }
 
     // Pasted text: the first line in view is a whole line, whatever the

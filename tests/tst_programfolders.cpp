@@ -125,6 +125,13 @@ private slots:
         QCOMPARE(ProgramFolders::recordingFolderIn(QString()), QString());
     }
 
+    // The program's folder, found before there is an application object, is
+    // the one the application object gives.
+    void running_program_folder()
+    {
+        QCOMPARE(ProgramFolders::runningProgramDir(), QCoreApplication::applicationDirPath());
+    }
+
     // The installed program makes the learner's folders in the per-user data
     // folder and nothing beside itself or in its data folder.
     void installed_program_writes_only_into_the_learners_folder()
@@ -137,6 +144,7 @@ private slots:
         qputenv("HOME", root.filePath("home").toLocal8Bit());
         qunsetenv("XDG_DATA_HOME");
         const ProgramFolders folders = ProgramFolders::locate(root.filePath("usr/bin"));
+        QCOMPARE(folders.fontsDir(), root.filePath("usr/share/lindora/fonts"));
         const std::optional<QString> userData = SystemDirectory();
         qputenv("HOME", oldHome);
         qputenv("XDG_DATA_HOME", oldData);

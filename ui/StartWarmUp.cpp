@@ -1,6 +1,7 @@
 #include "ui/StartWarmUp.h"
 
 #include "ui/Command.h"
+#include "ui/Fonts.h"
 
 #include <QFontDatabase>
 
@@ -14,4 +15,20 @@ StartWarmUp::~StartWarmUp()
 {
     m_fonts.join();
     m_looks.join();
+}
+
+CaptionFaceWarmUp::CaptionFaceWarmUp(const QString &fontsFolder)
+    : m_faces([fontsFolder] { addCaptionFaces(fontsFolder); })
+{
+}
+
+CaptionFaceWarmUp::~CaptionFaceWarmUp()
+{
+    wait();
+}
+
+void CaptionFaceWarmUp::wait()
+{
+    if (m_faces.joinable())
+        m_faces.join();
 }
