@@ -1,29 +1,11 @@
 #include "audio/SdlLibrary.h"
 
+#include "audio/LateLibrary.h"
 #include "audio/Log.h"
 
-#include <QStringList>
-
 #include <atomic>
-#include <type_traits>
-
-#include <dlfcn.h>
 
 namespace {
-
-// A stand-in for each function when SDL cannot be opened: it does nothing
-// and answers "none", "no" or "failed".
-template <typename F>
-struct Failing;
-template <typename R, typename... A>
-struct Failing<R (*)(A...)>
-{
-    static R call(A...)
-    {
-        if constexpr (!std::is_void_v<R>)
-            return R{};
-    }
-};
 
 int initFails(Uint32)
 {
@@ -38,7 +20,7 @@ const char *missingError()
 SdlLibrary failing()
 {
     SdlLibrary library;
-#define LINDORA_SDL_FAILING(name) library.name = &Failing<decltype(&::name)>::call;
+#define LINDORA_SDL_FAILING(name) library.name = &FailingCall<decltype(&::name)>::call;
     LINDORA_SDL_FUNCTIONS(LINDORA_SDL_FAILING)
 #undef LINDORA_SDL_FAILING
     library.SDL_InitSubSystem = &initFails;
@@ -48,27 +30,18 @@ SdlLibrary failing()
 
 SdlLibrary load()
 {
-    // Everything bound at once, rather than a function at a time while the
-    // first sound plays.
-    void *handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        qCWarning(lcAudio) << "cannot open SDL's library; the program runs silent:" << dlerror();
+    const char *soname = "libSDL2-2.0.so.0";
+    const char *without = "the program runs silent";
+    void *handle = openLateLibrary(soname, lcAudio(), without);
+    if (!handle)
         return failing();
-    }
     SdlLibrary library;
     QStringList missing;
 #define LINDORA_SDL_FIND(name)                                                                                         \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                                     \
-    if (!library.name)                                                                                                 \
-        missing << QStringLiteral(#name);
+    library.name = reinterpret_cast<decltype(library.name)>(findLateFunction(handle, #name, missing));
     LINDORA_SDL_FUNCTIONS(LINDORA_SDL_FIND)
 #undef LINDORA_SDL_FIND
-    if (!missing.isEmpty()) {
-        qCWarning(lcAudio) << "SDL's library lacks" << missing.join(QLatin1String(", ")) << "; the program runs silent";
-        return failing();
-    }
-    // The library stays open until the process ends.
-    return library;
+    return lacksNone(soname, missing, lcAudio(), without) ? library : failing();
 }
 
 std::atomic<bool> tried{false};

@@ -1,10 +1,9 @@
 #include "audio/SndfileDecoder.h"
 
 #include "audio/Log.h"
+#include "audio/SndfileLibrary.h"
 
 #include <QFile>
-
-#include <sndfile.h>
 
 #include <algorithm>
 #include <vector>
@@ -47,16 +46,16 @@ std::unique_ptr<SndfileDecoder> SndfileDecoder::open(const QString &path, Kind k
     if (kind == Kind::Mp3 && !looksLikeMp3(path))
         return nullptr;
     SF_INFO info{};
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    SNDFILE *file = sndfile().sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
     if (!file) {
-        qCWarning(lcAudio) << "cannot open sound file:" << path << sf_strerror(nullptr);
+        qCWarning(lcAudio) << "cannot open sound file:" << path << sndfile().sf_strerror(nullptr);
         return nullptr;
     }
     if (!kindMatches(info.format, kind) || info.samplerate < MinSampleRate || info.samplerate > MaxSampleRate
         || info.channels <= 0 || info.channels > 8 || info.frames <= 0) {
         qCWarning(lcAudio) << "not a playable sound file:" << path << "rate" << info.samplerate << "channels"
                            << info.channels << "frames" << info.frames;
-        sf_close(file);
+        sndfile().sf_close(file);
         return nullptr;
     }
     std::unique_ptr<SndfileDecoder> d(new SndfileDecoder);
@@ -71,25 +70,25 @@ std::unique_ptr<SndfileDecoder> SndfileDecoder::open(const QString &path, Kind k
 SndfileDecoder::~SndfileDecoder()
 {
     if (m_file)
-        sf_close(m_file);
+        sndfile().sf_close(m_file);
 }
 
 std::size_t SndfileDecoder::read(std::int16_t *out, std::size_t frames)
 {
-    const sf_count_t n = sf_readf_short(m_file, out, sf_count_t(frames));
+    const sf_count_t n = sndfile().sf_readf_short(m_file, out, sf_count_t(frames));
     return n > 0 ? std::size_t(n) : 0;
 }
 
 bool SndfileDecoder::seek(std::int64_t frame)
 {
     if (!m_mp3 || frame == 0)
-        return sf_seek(m_file, sf_count_t(frame), SEEK_SET) == sf_count_t(frame);
+        return sndfile().sf_seek(m_file, sf_count_t(frame), SEEK_SET) == sf_count_t(frame);
     const std::int64_t from = std::max<std::int64_t>(0, frame - Mp3PreRoll);
-    if (sf_seek(m_file, sf_count_t(from), SEEK_SET) != sf_count_t(from))
+    if (sndfile().sf_seek(m_file, sf_count_t(from), SEEK_SET) != sf_count_t(from))
         return false;
     std::vector<short> discard(std::size_t(1024 * m_channels));
     for (std::int64_t at = from; at < frame;) {
-        const sf_count_t n = sf_readf_short(m_file, discard.data(), std::min<sf_count_t>(1024, frame - at));
+        const sf_count_t n = sndfile().sf_readf_short(m_file, discard.data(), std::min<sf_count_t>(1024, frame - at));
         if (n <= 0)
             return false;
         at += n;

@@ -1,12 +1,11 @@
 #include "recorder/LessonCues.h"
 
 #include "recorder/Log.h"
+#include "audio/SndfileLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -17,7 +16,7 @@ namespace {
 
 struct SndfileCloser
 {
-    void operator()(SNDFILE *f) const { sf_close(f); }
+    void operator()(SNDFILE *f) const { sndfile().sf_close(f); }
 };
 using SoundFile = std::unique_ptr<SNDFILE, SndfileCloser>;
 
@@ -32,14 +31,14 @@ SoundFile openSound(const QString &path, SF_INFO &info)
 {
     if (path.isEmpty() || !mayHaveTags(path))
         return {};
-    return SoundFile(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    return SoundFile(sndfile().sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
 }
 
 // The cue points' sample offsets, in the file's order.
 std::vector<std::int64_t> cueOffsets(SNDFILE *f)
 {
     uint32_t count = 0;
-    if (!sf_command(f, SFC_GET_CUE_COUNT, &count, sizeof count) || count == 0)
+    if (!sndfile().sf_command(f, SFC_GET_CUE_COUNT, &count, sizeof count) || count == 0)
         return {};
     // SF_CUES holds a hundred points; a longer lesson has more, laid out the
     // same way after the count.
@@ -47,7 +46,7 @@ std::vector<std::int64_t> cueOffsets(SNDFILE *f)
     const std::size_t size =
         std::max(sizeof(SF_CUES), offsetof(SF_CUES, cue_points) + sizeof(SF_CUE_POINT) * std::size_t(count));
     std::vector<unsigned char> buffer(size, 0);
-    if (!sf_command(f, SFC_GET_CUE, buffer.data(), int(buffer.size())))
+    if (!sndfile().sf_command(f, SFC_GET_CUE, buffer.data(), int(buffer.size())))
         return {};
     uint32_t got = 0;
     std::memcpy(&got, buffer.data(), sizeof got);
@@ -72,7 +71,7 @@ QString title(const QString &path)
     const SoundFile f = openSound(path, info);
     if (!f)
         return {};
-    const char *text = sf_get_string(f.get(), SF_STR_TITLE);
+    const char *text = sndfile().sf_get_string(f.get(), SF_STR_TITLE);
     return text ? QString::fromUtf8(text).simplified() : QString();
 }
 

@@ -3,13 +3,12 @@
 #include "base/SafeFile.h"
 #include "speech/FliteSpeech.h"
 #include "speech/Log.h"
+#include "audio/SndfileLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-
-#include <sndfile.h>
 
 #include <cstring>
 #include <fcntl.h>
@@ -106,13 +105,13 @@ bool LineRenderer::writeWave(const QString &path, const SpeechRendering &r, cons
     info.samplerate = r.sampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *f = sf_open(QFile::encodeName(part).constData(), SFM_WRITE, &info);
+    SNDFILE *f = sndfile().sf_open(QFile::encodeName(part).constData(), SFM_WRITE, &info);
     if (!f)
-        return fail(QString::fromUtf8(sf_strerror(nullptr)));
+        return fail(QString::fromUtf8(sndfile().sf_strerror(nullptr)));
     // The strings and the cues go before the samples.
-    sf_set_string(f, SF_STR_TITLE, title.toUtf8().constData());
-    sf_set_string(f, SF_STR_COMMENT, comment.left(30000).toUtf8().constData());
-    sf_set_string(f, SF_STR_SOFTWARE, "Lindora");
+    sndfile().sf_set_string(f, SF_STR_TITLE, title.toUtf8().constData());
+    sndfile().sf_set_string(f, SF_STR_COMMENT, comment.left(30000).toUtf8().constData());
+    sndfile().sf_set_string(f, SF_STR_SOFTWARE, "Lindora");
     const qsizetype cues = r.sentenceStarts.size();
     if (cues > 0) {
         std::vector<unsigned char> buffer(sizeof(uint32_t) + sizeof(SF_CUE_POINT) * size_t(cues) + 8, 0);
@@ -131,13 +130,13 @@ bool LineRenderer::writeWave(const QString &path, const SpeechRendering &r, cons
             p.sample_offset = uint32_t(r.sentenceStarts[i]);
             std::snprintf(p.name, sizeof p.name, "%s", r.sentences.value(i).left(200).toUtf8().constData());
         }
-        sf_command(f, SFC_SET_CUE, buffer.data(), int(buffer.size()));
+        sndfile().sf_command(f, SFC_SET_CUE, buffer.data(), int(buffer.size()));
     }
-    const sf_count_t written = sf_write_short(f, r.samples.data(), sf_count_t(r.samples.size()));
+    const sf_count_t written = sndfile().sf_write_short(f, r.samples.data(), sf_count_t(r.samples.size()));
     const bool wroteAll = written == sf_count_t(r.samples.size());
-    const QString writeError = QString::fromUtf8(sf_strerror(f));
-    sf_write_sync(f);
-    if (sf_close(f) != 0 || !wroteAll)
+    const QString writeError = QString::fromUtf8(sndfile().sf_strerror(f));
+    sndfile().sf_write_sync(f);
+    if (sndfile().sf_close(f) != 0 || !wroteAll)
         return fail(wroteAll ? QStringLiteral("cannot close the file") : writeError);
     // On the disk before it takes its name.
     if (const int fd = ::open(QFile::encodeName(part).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {

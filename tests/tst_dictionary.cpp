@@ -69,6 +69,27 @@ private slots:
         QCOMPARE(dictionary.Meaning(), meaning);
     }
 
+    // Naming the data file, as the program does at start, does not open it:
+    // the first lookup, or the question whether it is open, does.
+    void opened_at_first_use()
+    {
+        const auto fileIsOpen = [&] {
+            for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+                if (fd.symLinkTarget() == QFileInfo(m_good).canonicalFilePath())
+                    return true;
+            return false;
+        };
+        EcBridge dictionary;
+        dictionary.setDataFile(m_good);
+        QVERIFY(!fileIsOpen());
+        QVERIFY(dictionary.isOpen());
+        QVERIFY(fileIsOpen());
+        EcBridge looking;
+        looking.setDataFile(m_good);
+        looking.setWord(QStringLiteral("boat"));
+        QVERIFY(looking.Lookup());
+    }
+
     void extra_fields_are_kept()
     {
         sqlite3 *db = nullptr;

@@ -1,3 +1,4 @@
+#include "audio/SndfileLibrary.h"
 #include "MidiFixtures.h"
 #include "SoundFile.h"
 #include "Spectrum.h"
@@ -11,8 +12,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sndfile.h>
 
 #include <cmath>
 #include <memory>
@@ -241,22 +240,22 @@ private slots:
             info.samplerate = Rate;
             info.channels = 1;
             info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-            SNDFILE *f = sf_open(QFile::encodeName(mp3).constData(), SFM_WRITE, &info);
+            SNDFILE *f = sndfile().sf_open(QFile::encodeName(mp3).constData(), SFM_WRITE, &info);
             if (!f)
                 QSKIP("libsndfile cannot write MP3 here");
-            QCOMPARE(sf_writef_short(f, x.data(), Frames), sf_count_t(Frames));
-            sf_close(f);
+            QCOMPARE(sndfile().sf_write_short(f, x.data(), Frames), sf_count_t(Frames));
+            sndfile().sf_close(f);
         }
         // Where a plain read from the start hears the clicks.
         std::vector<std::int64_t> found;
         std::vector<std::int16_t> sequential;
         {
             SF_INFO info{};
-            SNDFILE *f = sf_open(QFile::encodeName(mp3).constData(), SFM_READ, &info);
+            SNDFILE *f = sndfile().sf_open(QFile::encodeName(mp3).constData(), SFM_READ, &info);
             QVERIFY(f);
             std::vector<short> y(std::size_t(info.frames));
-            sf_readf_short(f, y.data(), info.frames);
-            sf_close(f);
+            sndfile().sf_readf_short(f, y.data(), info.frames);
+            sndfile().sf_close(f);
             for (const short v : y)
                 sequential.insert(sequential.end(), {v, v});
             for (const std::int64_t c : clicks) {

@@ -2,6 +2,7 @@
 // read back with libsndfile, its INFO strings, one cue per sentence at the
 // sentence's first sample, the lyrics beside it; nothing is heard while it
 // renders; failing folders leave nothing behind.
+#include "audio/SndfileLibrary.h"
 #include "audio/AudioOutput.h"
 #include "speech/FliteSpeech.h"
 #include "speech/LineRenderer.h"
@@ -9,8 +10,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sndfile.h>
 
 class TestLineRenderer : public QObject
 {
@@ -55,27 +54,28 @@ private slots:
         QCOMPARE(r.cueSamples.first(), 0);
 
         SF_INFO info{};
-        SNDFILE *f = sf_open(QFile::encodeName(r.wavePath).constData(), SFM_READ, &info);
+        SNDFILE *f = sndfile().sf_open(QFile::encodeName(r.wavePath).constData(), SFM_READ, &info);
         QVERIFY(f);
         QCOMPARE(info.samplerate, 16000);
         QCOMPARE(info.channels, 1);
         QCOMPARE(qint64(info.frames), r.frames);
         // About eight seconds at the voice's own speed.
         QVERIFY2(info.frames > 16000 * 6 && info.frames < 16000 * 10, qPrintable(QString::number(info.frames)));
-        QCOMPARE(QString::fromUtf8(sf_get_string(f, SF_STR_TITLE)), QStringLiteral("Good morning, everyone."));
-        QCOMPARE(QString::fromUtf8(sf_get_string(f, SF_STR_COMMENT)), m_line);
-        QVERIFY(QString::fromUtf8(sf_get_string(f, SF_STR_SOFTWARE)).startsWith(QStringLiteral("Lindora")));
+        QCOMPARE(QString::fromUtf8(sndfile().sf_get_string(f, SF_STR_TITLE)),
+                 QStringLiteral("Good morning, everyone."));
+        QCOMPARE(QString::fromUtf8(sndfile().sf_get_string(f, SF_STR_COMMENT)), m_line);
+        QVERIFY(QString::fromUtf8(sndfile().sf_get_string(f, SF_STR_SOFTWARE)).startsWith(QStringLiteral("Lindora")));
         uint32_t cueCount = 0;
-        QVERIFY(sf_command(f, SFC_GET_CUE_COUNT, &cueCount, sizeof cueCount));
+        QVERIFY(sndfile().sf_command(f, SFC_GET_CUE_COUNT, &cueCount, sizeof cueCount));
         QCOMPARE(cueCount, 3u);
         SF_CUES cues{};
-        QVERIFY(sf_command(f, SFC_GET_CUE, &cues, sizeof cues));
+        QVERIFY(sndfile().sf_command(f, SFC_GET_CUE, &cues, sizeof cues));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(qint64(cues.cue_points[i].sample_offset), r.cueSamples[i]);
         // Each sentence starts where the one before it ended: the offsets
         // rise and the last sentence has sound after it.
         QVERIFY(r.cueSamples[1] > 16000 && r.cueSamples[2] > r.cueSamples[1] && r.frames > r.cueSamples[2]);
-        sf_close(f);
+        sndfile().sf_close(f);
 
         QFile lrc(r.lrcPath);
         QVERIFY(lrc.open(QIODevice::ReadOnly));

@@ -24,6 +24,13 @@ void EcBridge::close()
     m_probe = nullptr;
     m_cardProbe = nullptr;
     m_db = nullptr;
+    m_openPending = false;
+}
+
+bool EcBridge::isOpen() const
+{
+    openIfPending();
+    return m_db != nullptr;
 }
 
 bool EcBridge::wholeFile(const QString &path)
@@ -53,6 +60,15 @@ void EcBridge::setDataFile(const QString &path)
     m_meaningUtf8.clear();
     m_meaning.clear();
     m_meaningRead = true;
+    m_openPending = true;
+}
+
+void EcBridge::openIfPending() const
+{
+    if (!m_openPending)
+        return;
+    m_openPending = false;
+    const QString &path = m_path;
     // A file cut short (an interrupted copy or download) would answer some
     // words and fail on others; it is not used at all.
     if (!wholeFile(path)) {
@@ -131,6 +147,7 @@ bool EcBridge::Lookup()
     m_meaningRead = true;
     m_card = {};
     m_cardRead = true;
+    openIfPending();
     if (!m_db || m_word.isEmpty())
         return false;
     // A word of ASCII letters (nearly every word looked up) is turned into

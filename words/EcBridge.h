@@ -59,10 +59,14 @@ public:
     WordCard Card() const;
 
     // True when the data file was found whole and of the current layout.
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const;
 
 private:
     void close();
+    // The data file is opened at its first use (a lookup, or the question
+    // whether it is open), not when it is named: naming it is part of the
+    // program's start, and the first lookup comes later.
+    void openIfPending() const;
     // False for a file that is not a database or is shorter than its header says.
     static bool wholeFile(const QString &path);
 
@@ -81,7 +85,8 @@ private:
     // The US phonetic is filled in when the card is first read.
     mutable WordCard m_card;
     mutable bool m_cardRead = false;
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_probe = nullptr;
-    sqlite3_stmt *m_cardProbe = nullptr;
+    mutable bool m_openPending = false;
+    mutable sqlite3 *m_db = nullptr;
+    mutable sqlite3_stmt *m_probe = nullptr;
+    mutable sqlite3_stmt *m_cardProbe = nullptr;
 };
