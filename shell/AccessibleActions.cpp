@@ -134,7 +134,12 @@ QAccessibleInterface *guardedFactory(const QString &, QObject *object)
 } // namespace
 
 ClickableLabel::ClickableLabel(QWidget *parent)
-    : QLabel(parent)
+    : ClickableLabel(QString(), parent)
+{
+}
+
+ClickableLabel::ClickableLabel(const QString &caption, QWidget *parent)
+    : QLabel(caption, parent)
 {
     // Reached by Tab; a mouse click leaves the focus where it was, as the
     // transport buttons do.

@@ -11,6 +11,9 @@ class ClickableLabel : public QLabel
     Q_OBJECT
 public:
     explicit ClickableLabel(QWidget *parent = nullptr);
+    // With its caption, which it then draws itself rather than through a
+    // text document.
+    ClickableLabel(const QString &caption, QWidget *parent);
 
     // What a click does (when enabled).
     void click();

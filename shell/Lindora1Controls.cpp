@@ -55,11 +55,11 @@ Command *button(QWidget *parent, const char *name, const QString &caption, const
 template <typename L = QLabel>
 L *label(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, int left, int top)
 {
-    auto *l = new L(parent);
-    // The font before the caption, which is measured as it is set.
-    l->setFont(designFont(SongTi, 9));
-    l->setText(caption);
+    // The caption as the label is made: a label that takes the focus lays out
+    // a caption set later in a text document of the default face first.
+    auto *l = new L(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
+    l->setFont(designFont(SongTi, 9));
     l->setToolTip(toolTip);
     l->move(twipsToPixels(left), twipsToPixels(top));
     l->adjustSize();
