@@ -1,14 +1,13 @@
 #include "audio/TimeStretch.h"
 
-#include <SoundTouch.h>
+#include "audio/SoundTouchLibrary.h"
+
+#include <SoundTouch.h> // the setting numbers
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <type_traits>
 
-// Debian builds SoundTouch with float samples; the conversions below rely on it.
-static_assert(std::is_same_v<soundtouch::SAMPLETYPE, float>, "SoundTouch must be built with float samples");
+// SoundTouch's C interface takes and gives float samples.
 
 namespace {
 
@@ -25,21 +24,22 @@ std::int16_t toInt16(float v)
 TimeStretch::TimeStretch(int sampleRate, int channels)
     : m_rate(std::max(1, sampleRate))
     , m_channels(std::max(1, channels))
-    , m_touch(std::make_unique<soundtouch::SoundTouch>())
+    , m_touch(soundTouch().soundtouch_createInstance())
 {
-    // SoundTouch throws for formats it cannot stretch (more channels than it
+    // SoundTouch refuses formats it cannot stretch (more channels than it
     // knows, rates no sound file holds); such sound then plays at 1.0x.
-    try {
-        m_touch->setSampleRate(unsigned(m_rate));
-        m_touch->setChannels(unsigned(m_channels));
-        m_touch->setTempo(1.0);
-        m_stretchable = true;
-    } catch (const std::exception &) {
-        m_stretchable = false;
-    }
+    const SoundTouchLibrary &st = soundTouch();
+    m_stretchable = m_touch && st.soundtouch_setSampleRate(m_touch, unsigned(m_rate))
+        && st.soundtouch_setChannels(m_touch, unsigned(m_channels));
+    if (m_stretchable)
+        st.soundtouch_setTempo(m_touch, 1.0f);
 }
 
-TimeStretch::~TimeStretch() = default;
+TimeStretch::~TimeStretch()
+{
+    if (m_touch)
+        soundTouch().soundtouch_destroyInstance(m_touch);
+}
 
 void TimeStretch::setTempo(double tempo)
 {
@@ -57,7 +57,7 @@ void TimeStretch::setTempo(double tempo)
     }
     m_tempo = tempo;
     if (tempo != 1.0)
-        m_touch->setTempo(tempo);
+        soundTouch().soundtouch_setTempo(m_touch, float(tempo));
 }
 
 void TimeStretch::toFloat(const std::int16_t *samples, std::size_t frames)
@@ -82,13 +82,13 @@ void TimeStretch::put(const std::int16_t *samples, std::size_t frames)
         return;
     }
     toFloat(samples, frames);
-    m_touch->putSamples(m_float.data(), unsigned(frames));
+    soundTouch().soundtouch_putSamples(m_touch, m_float.data(), unsigned(frames));
     m_touchUsed = true;
 }
 
 std::size_t TimeStretch::available() const
 {
-    return (m_ready.size() - m_readyPos) / std::size_t(m_channels) + m_touch->numSamples();
+    return (m_ready.size() - m_readyPos) / std::size_t(m_channels) + soundTouch().soundtouch_numSamples(m_touch);
 }
 
 std::size_t TimeStretch::take(std::int16_t *out, std::size_t maxFrames)
@@ -108,10 +108,10 @@ std::size_t TimeStretch::take(std::int16_t *out, std::size_t maxFrames)
             m_readyInput = 0;
         }
     }
-    if (done < maxFrames && m_touch->numSamples() > 0) {
+    if (done < maxFrames && soundTouch().soundtouch_numSamples(m_touch) > 0) {
         const std::size_t want = maxFrames - done;
         m_float.resize(want * ch);
-        const std::size_t got = m_touch->receiveSamples(m_float.data(), unsigned(want));
+        const std::size_t got = soundTouch().soundtouch_receiveSamples(m_touch, m_float.data(), unsigned(want));
         for (std::size_t i = 0; i < got * ch; ++i)
             out[done * ch + i] = toInt16(m_float[i]);
         done += got;
@@ -123,14 +123,14 @@ void TimeStretch::drainStretcher()
 {
     if (!m_touchUsed)
         return;
-    m_touch->flush();
+    soundTouch().soundtouch_flush(m_touch);
     m_touchUsed = false;
     const std::size_t ch = std::size_t(m_channels);
-    const std::size_t frames = m_touch->numSamples();
+    const std::size_t frames = soundTouch().soundtouch_numSamples(m_touch);
     if (frames == 0)
         return;
     m_float.resize(frames * ch);
-    const std::size_t got = m_touch->receiveSamples(m_float.data(), unsigned(frames));
+    const std::size_t got = soundTouch().soundtouch_receiveSamples(m_touch, m_float.data(), unsigned(frames));
     if (m_readyPos > 0) {
         m_ready.erase(m_ready.begin(), m_ready.begin() + std::ptrdiff_t(m_readyPos));
         m_readyPos = 0;
@@ -139,7 +139,7 @@ void TimeStretch::drainStretcher()
     for (std::size_t i = 0; i < got * ch; ++i)
         m_ready.push_back(toInt16(m_float[i]));
     m_readyInput += double(got) * m_tempo;
-    m_touch->clear();
+    soundTouch().soundtouch_clear(m_touch);
 }
 
 void TimeStretch::flush()
@@ -149,7 +149,7 @@ void TimeStretch::flush()
 
 void TimeStretch::clear()
 {
-    m_touch->clear();
+    soundTouch().soundtouch_clear(m_touch);
     m_touchUsed = false;
     m_ready.clear();
     m_readyPos = 0;
@@ -160,13 +160,14 @@ std::size_t TimeStretch::latencyFrames() const
 {
     if (bypassed())
         return 0;
-    return std::size_t(std::max(0, m_touch->getSetting(SETTING_INITIAL_LATENCY)));
+    return std::size_t(std::max(0, soundTouch().soundtouch_getSetting(m_touch, SETTING_INITIAL_LATENCY)));
 }
 
 double TimeStretch::framesInside() const
 {
     double inside = m_readyInput;
     if (m_touchUsed)
-        inside += double(m_touch->numUnprocessedSamples()) + double(m_touch->numSamples()) * m_tempo;
+        inside += double(soundTouch().soundtouch_numUnprocessedSamples(m_touch))
+            + double(soundTouch().soundtouch_numSamples(m_touch)) * m_tempo;
     return inside;
 }

@@ -5,10 +5,6 @@
 #include <memory>
 #include <vector>
 
-namespace soundtouch {
-class SoundTouch;
-}
-
 // Plays a sound slower or faster without changing its pitch (SoundTouch's
 // overlap-add time stretching), on interleaved 16-bit PCM, a block at a time.
 //
@@ -64,7 +60,7 @@ private:
     int m_rate;
     int m_channels;
     double m_tempo = 1.0;
-    std::unique_ptr<soundtouch::SoundTouch> m_touch;
+    void *m_touch = nullptr; // the stretcher, when SoundTouch made one
     // Frames in the stretcher, as input frames, since the last flush or clear.
     bool m_touchUsed = false;
     bool m_stretchable = false; // SoundTouch took the format

@@ -199,6 +199,17 @@ private slots:
         qDebug("last note: %.3f s and %.3f s after the first; %.2f Hz and %.2f Hz; %.3f s and %.3f s long", spanNormal,
                spanSlow, a, b, lengthNormal / MidiDecoder::Rate, lengthSlow / MidiDecoder::Rate);
     }
+
+    // Formats SoundTouch refuses (more channels than it knows) play at their
+    // own speed, every sample as it came, whatever tempo is asked for.
+    void refusedFormatPlaysUnchanged()
+    {
+        TimeStretch s(44100, 40);
+        s.setTempo(1.5);
+        QVERIFY(s.bypassed());
+        const std::vector<std::int16_t> in = tone(440, 44100, 40, 0.1);
+        QCOMPARE(stretch(s, in, [](std::size_t) {}), in);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTimeStretch)
