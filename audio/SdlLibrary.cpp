@@ -1,6 +1,6 @@
 #include "audio/SdlLibrary.h"
 
-#include "audio/LateLibrary.h"
+#include "base/LateLibrary.h"
 #include "audio/Log.h"
 
 #include <atomic>
@@ -19,29 +19,18 @@ const char *missingError()
 
 SdlLibrary failing()
 {
-    SdlLibrary library;
-#define LINDORA_SDL_FAILING(name) library.name = &FailingCall<decltype(&::name)>::call;
-    LINDORA_SDL_FUNCTIONS(LINDORA_SDL_FAILING)
-#undef LINDORA_SDL_FAILING
-    library.SDL_InitSubSystem = &initFails;
-    library.SDL_GetError = &missingError;
-    return library;
+    SdlLibrary table;
+    LINDORA_SDL_FUNCTIONS(LINDORA_LATE_FAILING)
+    table.SDL_InitSubSystem = &initFails;
+    table.SDL_GetError = &missingError;
+    return table;
 }
 
 SdlLibrary load()
 {
-    const char *soname = "libSDL2-2.0.so.0";
-    const char *without = "the program runs silent";
-    void *handle = openLateLibrary(soname, lcAudio(), without);
-    if (!handle)
-        return failing();
-    SdlLibrary library;
-    QStringList missing;
-#define LINDORA_SDL_FIND(name)                                                                                         \
-    library.name = reinterpret_cast<decltype(library.name)>(findLateFunction(handle, #name, missing));
-    LINDORA_SDL_FUNCTIONS(LINDORA_SDL_FIND)
-#undef LINDORA_SDL_FIND
-    return lacksNone(soname, missing, lcAudio(), without) ? library : failing();
+    return loadLateLibrary<SdlLibrary>(
+        "libSDL2-2.0.so.0", lcAudio(), "the program runs silent", failing(),
+        [](SdlLibrary &table, void *handle, QStringList &missing) { LINDORA_SDL_FUNCTIONS(LINDORA_LATE_FIND) });
 }
 
 std::atomic<bool> tried{false};

@@ -1,6 +1,6 @@
 #include "audio/SndfileLibrary.h"
 
-#include "audio/LateLibrary.h"
+#include "base/LateLibrary.h"
 #include "audio/Log.h"
 
 namespace {
@@ -12,28 +12,17 @@ const char *missingError(SNDFILE *)
 
 SndfileLibrary failing()
 {
-    SndfileLibrary library;
-#define LINDORA_SNDFILE_FAILING(name) library.name = &FailingCall<decltype(&::name)>::call;
-    LINDORA_SNDFILE_FUNCTIONS(LINDORA_SNDFILE_FAILING)
-#undef LINDORA_SNDFILE_FAILING
-    library.sf_strerror = &missingError;
-    return library;
+    SndfileLibrary table;
+    LINDORA_SNDFILE_FUNCTIONS(LINDORA_LATE_FAILING)
+    table.sf_strerror = &missingError;
+    return table;
 }
 
 SndfileLibrary load()
 {
-    const char *soname = "libsndfile.so.1";
-    const char *without = "no sound file can be read or written";
-    void *handle = openLateLibrary(soname, lcAudio(), without);
-    if (!handle)
-        return failing();
-    SndfileLibrary library;
-    QStringList missing;
-#define LINDORA_SNDFILE_FIND(name)                                                                                     \
-    library.name = reinterpret_cast<decltype(library.name)>(findLateFunction(handle, #name, missing));
-    LINDORA_SNDFILE_FUNCTIONS(LINDORA_SNDFILE_FIND)
-#undef LINDORA_SNDFILE_FIND
-    return lacksNone(soname, missing, lcAudio(), without) ? library : failing();
+    return loadLateLibrary<SndfileLibrary>(
+        "libsndfile.so.1", lcAudio(), "no sound file can be read or written", failing(),
+        [](SndfileLibrary &table, void *handle, QStringList &missing) { LINDORA_SNDFILE_FUNCTIONS(LINDORA_LATE_FIND) });
 }
 
 } // namespace

@@ -40,7 +40,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # their shlibs files), the faces of the windows and the IPA, and the General
 # MIDI sound font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libfluidsynth3 (>= 2.3.1), libflite1 (>= 2.2), libsdl2-2.0-0 (>= 2.26), libsndfile1 (>= 1.2), libsoundtouch1 (>= 2.3), fonts-noto-cjk, fonts-arphic-ukai, fonts-liberation2, fonts-dejavu-core, timgm6mb-soundfont")
+  "libfluidsynth3 (>= 2.3.1), libflite1 (>= 2.2), libsdl2-2.0-0 (>= 2.26), libsndfile1 (>= 1.2), libsoundtouch1 (>= 2.3), libsqlite3-0 (>= 3.40), fonts-noto-cjk, fonts-arphic-ukai, fonts-liberation2, fonts-dejavu-core, timgm6mb-soundfont")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -2,12 +2,11 @@
 
 #include "words/Log.h"
 #include "words/Phonetic.h"
+#include "words/SqliteLibrary.h"
 
 #include <QFile>
 #include <QUrl>
 #include <QtEndian>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -18,9 +17,9 @@ EcBridge::~EcBridge()
 
 void EcBridge::close()
 {
-    sqlite3_finalize(m_probe);
-    sqlite3_finalize(m_cardProbe);
-    sqlite3_close(m_db);
+    sqlite().sqlite3_finalize(m_probe);
+    sqlite().sqlite3_finalize(m_cardProbe);
+    sqlite().sqlite3_close(m_db);
     m_probe = nullptr;
     m_cardProbe = nullptr;
     m_db = nullptr;
@@ -80,39 +79,41 @@ void EcBridge::openIfPending() const
     // no locking and no change checks on each lookup.
     const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
+    if (sqlite().sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                                 nullptr)
         != SQLITE_OK) {
-        qCWarning(lcWords) << "dictionary" << path << "not used: it does not open:" << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        qCWarning(lcWords) << "dictionary" << path << "not used: it does not open:" << sqlite().sqlite3_errmsg(db);
+        sqlite().sqlite3_close(db);
         return;
     }
     // Lookups read the file through a memory map: no copy per page, and
     // only the pages a lookup touches are brought in.
-    sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    sqlite().sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     // A file of another layout, or no database at all, is not used.
     sqlite3_stmt *version = nullptr;
     bool current = false;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format_version'", -1, &version, nullptr)
+    if (sqlite().sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format_version'", -1, &version, nullptr)
             == SQLITE_OK
-        && sqlite3_step(version) == SQLITE_ROW)
-        current = sqlite3_column_int(version, 0) == FormatVersion;
-    sqlite3_finalize(version);
+        && sqlite().sqlite3_step(version) == SQLITE_ROW)
+        current = sqlite().sqlite3_column_int(version, 0) == FormatVersion;
+    sqlite().sqlite3_finalize(version);
     // One indexed probe answers a lookup: the headwords equal to the word
     // without regard to case, in the order of the dictionary; Lookup ranks
     // them. The rest of the row (the word card) sits further along the
     // record, and is read by its row number only when the card is asked for.
     if (!current
-        || sqlite3_prepare_v3(db, "SELECT word, meaning, rowid FROM entries WHERE lower = ?1", -1,
-                              SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr)
+        || sqlite().sqlite3_prepare_v3(db, "SELECT word, meaning, rowid FROM entries WHERE lower = ?1", -1,
+                                       SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr)
             != SQLITE_OK
-        || sqlite3_prepare_v3(db, "SELECT phonetic, tags, collins, oxford FROM entries WHERE rowid = ?1", -1,
-                              SQLITE_PREPARE_PERSISTENT, &m_cardProbe, nullptr)
+        || sqlite().sqlite3_prepare_v3(db, "SELECT phonetic, tags, collins, oxford FROM entries WHERE rowid = ?1", -1,
+                                       SQLITE_PREPARE_PERSISTENT, &m_cardProbe, nullptr)
             != SQLITE_OK) {
         qCWarning(lcWords) << "dictionary" << path << "not used:"
-                           << (current ? sqlite3_errmsg(db) : "another layout, or not the program's dictionary");
-        sqlite3_finalize(m_probe);
+                           << (current ? sqlite().sqlite3_errmsg(db)
+                                       : "another layout, or not the program's dictionary");
+        sqlite().sqlite3_finalize(m_probe);
         m_probe = nullptr;
-        sqlite3_close(db);
+        sqlite().sqlite3_close(db);
         return;
     }
     m_db = db;
@@ -128,8 +129,8 @@ void toUtf8(const QString &text, std::string &out)
 
 void assignColumn(sqlite3_stmt *statement, int column, std::string &out)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    out.assign(text ? text : "", size_t(sqlite3_column_bytes(statement, column)));
+    const auto *text = reinterpret_cast<const char *>(sqlite().sqlite3_column_text(statement, column));
+    out.assign(text ? text : "", size_t(sqlite().sqlite3_column_bytes(statement, column)));
 }
 
 QString fromUtf8(const std::string &utf8)
@@ -170,26 +171,26 @@ bool EcBridge::Lookup()
     const QByteArrayView word(m_wordUtf8.data(), qsizetype(m_wordUtf8.size()));
     const QByteArrayView lower(m_lowerUtf8.data(), qsizetype(m_lowerUtf8.size()));
     // The probe is left reset by every lookup.
-    sqlite3_bind_text(m_probe, 1, lower.data(), int(lower.size()), SQLITE_STATIC);
+    sqlite().sqlite3_bind_text(m_probe, 1, lower.data(), int(lower.size()), SQLITE_STATIC);
     // The headword written exactly as the word wins at once; else the
     // lower-case headword; else the first of the others. There are seldom
     // more than two.
     enum Rank { AsWritten, LowerCase, OtherCase, None };
     Rank best = None;
-    while (best != AsWritten && sqlite3_step(m_probe) == SQLITE_ROW) {
-        const QByteArrayView headword(reinterpret_cast<const char *>(sqlite3_column_text(m_probe, 0)),
-                                      sqlite3_column_bytes(m_probe, 0));
+    while (best != AsWritten && sqlite().sqlite3_step(m_probe) == SQLITE_ROW) {
+        const QByteArrayView headword(reinterpret_cast<const char *>(sqlite().sqlite3_column_text(m_probe, 0)),
+                                      sqlite().sqlite3_column_bytes(m_probe, 0));
         const Rank rank = headword == word ? AsWritten : headword == lower ? LowerCase : OtherCase;
         if (rank < best) {
             best = rank;
             assignColumn(m_probe, 1, m_meaningUtf8);
             assignColumn(m_probe, 0, m_headwordUtf8);
-            m_row = sqlite3_column_int64(m_probe, 2);
+            m_row = sqlite().sqlite3_column_int64(m_probe, 2);
         }
     }
     // The bound word is not kept past this call.
-    sqlite3_reset(m_probe);
-    sqlite3_clear_bindings(m_probe);
+    sqlite().sqlite3_reset(m_probe);
+    sqlite().sqlite3_clear_bindings(m_probe);
     if (best == None)
         return false;
     m_meaningRead = false;
@@ -211,19 +212,20 @@ WordCard EcBridge::Card() const
     if (!m_cardRead) {
         m_cardRead = true;
         if (m_cardProbe) {
-            sqlite3_reset(m_cardProbe);
-            sqlite3_bind_int64(m_cardProbe, 1, m_row);
-            if (sqlite3_step(m_cardProbe) == SQLITE_ROW) {
+            sqlite().sqlite3_reset(m_cardProbe);
+            sqlite().sqlite3_bind_int64(m_cardProbe, 1, m_row);
+            if (sqlite().sqlite3_step(m_cardProbe) == SQLITE_ROW) {
                 auto text = [this](int column) {
-                    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_cardProbe, column));
-                    return QString::fromUtf8(utf8, sqlite3_column_bytes(m_cardProbe, column));
+                    const auto *utf8 =
+                        reinterpret_cast<const char *>(sqlite().sqlite3_column_text(m_cardProbe, column));
+                    return QString::fromUtf8(utf8, sqlite().sqlite3_column_bytes(m_cardProbe, column));
                 };
                 m_card.phonetic = text(0);
                 m_card.tags = text(1);
-                m_card.collins = sqlite3_column_int(m_cardProbe, 2);
-                m_card.oxford = sqlite3_column_int(m_cardProbe, 3) == 1;
+                m_card.collins = sqlite().sqlite3_column_int(m_cardProbe, 2);
+                m_card.oxford = sqlite().sqlite3_column_int(m_cardProbe, 3) == 1;
             }
-            sqlite3_reset(m_cardProbe);
+            sqlite().sqlite3_reset(m_cardProbe);
         }
         // A word the dictionary gives no phonetic gets one from the speech
         // engine's lexicon; only a word that is looked at needs it:

@@ -2,11 +2,10 @@
 
 #include "words/EcBridge.h"
 #include "words/Log.h"
+#include "words/SqliteLibrary.h"
 
 #include <QFile>
 #include <QUrl>
-
-#include <sqlite3.h>
 
 #include <array>
 
@@ -155,31 +154,34 @@ bool LevelTable::load(const QString &dataFile)
     sqlite3 *db = nullptr;
     sqlite3_stmt *version = nullptr;
     sqlite3_stmt *rows = nullptr;
-    bool ok = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format_version'", -1, &version, nullptr)
+    bool ok =
+        sqlite().sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
+        && sqlite().sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format_version'", -1, &version, nullptr)
             == SQLITE_OK
-        && sqlite3_step(version) == SQLITE_ROW && sqlite3_column_int(version, 0) == EcBridge::FormatVersion
-        && sqlite3_prepare_v2(db, "SELECT lower, level FROM levels", -1, &rows, nullptr) == SQLITE_OK;
+        && sqlite().sqlite3_step(version) == SQLITE_ROW
+        && sqlite().sqlite3_column_int(version, 0) == EcBridge::FormatVersion
+        && sqlite().sqlite3_prepare_v2(db, "SELECT lower, level FROM levels", -1, &rows, nullptr) == SQLITE_OK;
     if (ok) {
         m_keys.reserve(300000);
         int step;
-        while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(rows, 0));
-            const int level = sqlite3_column_int(rows, 1);
+        while ((step = sqlite().sqlite3_step(rows)) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite().sqlite3_column_text(rows, 0));
+            const int level = sqlite().sqlite3_column_int(rows, 1);
             if (level >= 0 && level < Rare)
-                insert(std::string_view(text, std::size_t(sqlite3_column_bytes(rows, 0))), std::uint8_t(level));
+                insert(std::string_view(text, std::size_t(sqlite().sqlite3_column_bytes(rows, 0))),
+                       std::uint8_t(level));
         }
         ok = step == SQLITE_DONE && m_count > 0;
     }
     if (!ok) {
         qCWarning(lcWords) << "level table: cannot read it from" << dataFile << ":"
-                           << (db ? sqlite3_errmsg(db) : "cannot open");
+                           << (db ? sqlite().sqlite3_errmsg(db) : "cannot open");
         m_keys.clear();
         m_slots.clear();
         m_count = 0;
     }
-    sqlite3_finalize(version);
-    sqlite3_finalize(rows);
-    sqlite3_close(db);
+    sqlite().sqlite3_finalize(version);
+    sqlite().sqlite3_finalize(rows);
+    sqlite().sqlite3_close(db);
     return ok;
 }

@@ -1,11 +1,10 @@
 #include "words/LevelTableBuilder.h"
 
 #include "words/LevelTable.h"
+#include "words/SqliteLibrary.h"
 
 #include <QHash>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -23,8 +22,8 @@ bool isPlainWord(QStringView lower)
 
 QString columnText(sqlite3_stmt *statement, int column)
 {
-    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return QString::fromUtf8(utf8, sqlite3_column_bytes(statement, column));
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite().sqlite3_column_text(statement, column));
+    return QString::fromUtf8(utf8, sqlite().sqlite3_column_bytes(statement, column));
 }
 
 } // namespace
@@ -49,11 +48,11 @@ bool writeLevelTable(sqlite3 *db, QString *error)
 {
     auto fail = [&] {
         if (error)
-            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            *error = QString::fromUtf8(sqlite().sqlite3_errmsg(db));
         return false;
     };
-    if (sqlite3_exec(db, "CREATE TABLE levels(lower TEXT PRIMARY KEY, level INTEGER NOT NULL) WITHOUT ROWID", nullptr,
-                     nullptr, nullptr)
+    if (sqlite().sqlite3_exec(db, "CREATE TABLE levels(lower TEXT PRIMARY KEY, level INTEGER NOT NULL) WITHOUT ROWID",
+                              nullptr, nullptr, nullptr)
         != SQLITE_OK)
         return fail();
 
@@ -63,9 +62,10 @@ bool writeLevelTable(sqlite3 *db, QString *error)
     QHash<QString, QString> baseOf;
     QHash<QString, qint64> rankOf;
     sqlite3_stmt *read = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT lower, tags, frq, exchange FROM entries", -1, &read, nullptr) != SQLITE_OK)
+    if (sqlite().sqlite3_prepare_v2(db, "SELECT lower, tags, frq, exchange FROM entries", -1, &read, nullptr)
+        != SQLITE_OK)
         return fail();
-    while (sqlite3_step(read) == SQLITE_ROW) {
+    while (sqlite().sqlite3_step(read) == SQLITE_ROW) {
         const QString lower = columnText(read, 0);
         if (!isPlainWord(lower))
             continue;
@@ -73,7 +73,7 @@ bool writeLevelTable(sqlite3 *db, QString *error)
             int &slot = own[lower];
             slot = slot ? std::min(slot, level) : level;
         }
-        const qint64 rank = sqlite3_column_int64(read, 2);
+        const qint64 rank = sqlite().sqlite3_column_int64(read, 2);
         if (rank > 0) {
             qint64 &best = rankOf[lower];
             best = best ? std::min(best, rank) : rank;
@@ -85,7 +85,7 @@ bool writeLevelTable(sqlite3 *db, QString *error)
                 baseOf.insert(lower, item.mid(2).trimmed().toString().toLower());
         }
     }
-    sqlite3_finalize(read);
+    sqlite().sqlite3_finalize(read);
 
     // An inflected form is no harder than its base word ("records" is
     // tagged for IELTS only, "record" for 中考).
@@ -111,19 +111,20 @@ bool writeLevelTable(sqlite3 *db, QString *error)
     }
 
     sqlite3_stmt *insert = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT INTO levels(lower, level) VALUES(?1, ?2)", -1, &insert, nullptr) != SQLITE_OK)
+    if (sqlite().sqlite3_prepare_v2(db, "INSERT INTO levels(lower, level) VALUES(?1, ?2)", -1, &insert, nullptr)
+        != SQLITE_OK)
         return fail();
     for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
         const QByteArray word = it.key().toUtf8();
-        sqlite3_bind_text(insert, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 2, it.value());
-        const bool done = sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
+        sqlite().sqlite3_bind_text(insert, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
+        sqlite().sqlite3_bind_int(insert, 2, it.value());
+        const bool done = sqlite().sqlite3_step(insert) == SQLITE_DONE;
+        sqlite().sqlite3_reset(insert);
         if (!done) {
-            sqlite3_finalize(insert);
+            sqlite().sqlite3_finalize(insert);
             return fail();
         }
     }
-    sqlite3_finalize(insert);
+    sqlite().sqlite3_finalize(insert);
     return true;
 }

@@ -3,13 +3,12 @@
 #include "base/SafeFile.h"
 #include "base/TextArea.h"
 #include "words/Log.h"
+#include "words/SqliteLibrary.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <limits>
@@ -38,35 +37,36 @@ const char *const Upsert =
 
 void setPragmas(sqlite3 *db)
 {
-    sqlite3_busy_timeout(db, WordBook::BusyTimeoutMs);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+    sqlite().sqlite3_busy_timeout(db, WordBook::BusyTimeoutMs);
+    sqlite().sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
 }
 
 QString sqliteError(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    return db ? QString::fromUtf8(sqlite().sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
 bool bindText(sqlite3_stmt *st, int index, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    return sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    return sqlite().sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
 QString columnText(sqlite3_stmt *st, int column)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
-                             sqlite3_column_bytes(st, column));
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite().sqlite3_column_text(st, column)),
+                             sqlite().sqlite3_column_bytes(st, column));
 }
 
 int intPragma(sqlite3 *db, const char *sql, bool *ok)
 {
     sqlite3_stmt *st = nullptr;
     int value = 0;
-    *ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+    *ok =
+        sqlite().sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite().sqlite3_step(st) == SQLITE_ROW;
     if (*ok)
-        value = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
+        value = sqlite().sqlite3_column_int(st, 0);
+    sqlite().sqlite3_finalize(st);
     return value;
 }
 
@@ -212,24 +212,24 @@ bool WordBook::openFile(const QString &path, bool readOnly, QString *why)
     const QByteArray name = QFile::encodeName(path);
     const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite().sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         *why = sqliteError(db);
-        sqlite3_close(db);
+        sqlite().sqlite3_close(db);
         return false;
     }
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite().sqlite3_busy_timeout(db, BusyTimeoutMs);
     bool ok = false;
     const int version = intPragma(db, "PRAGMA user_version", &ok);
     if (!ok) {
-        const int code = sqlite3_errcode(db);
+        const int code = sqlite().sqlite3_errcode(db);
         *why = (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) ? QStringLiteral("damaged") : sqliteError(db);
-        sqlite3_close(db);
+        sqlite().sqlite3_close(db);
         return false;
     }
     if (version > SchemaVersion) {
         // Written by a newer program: shown as it is, never changed.
         if (!readOnly) {
-            sqlite3_close(db);
+            sqlite().sqlite3_close(db);
             if (!openFile(path, true, why))
                 return false;
             m_notice = QStringLiteral("生词本由较新版本的 Lindora 写成，现只能查看，不能加入新词。"
@@ -243,16 +243,16 @@ bool WordBook::openFile(const QString &path, bool readOnly, QString *why)
     }
     // The structure must read back whole before anything is added to it.
     sqlite3_stmt *check = nullptr;
-    bool whole = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
-        && sqlite3_step(check) == SQLITE_ROW && columnText(check, 0) == QStringLiteral("ok");
-    const int checkCode = sqlite3_errcode(db);
-    sqlite3_finalize(check);
+    bool whole = sqlite().sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
+        && sqlite().sqlite3_step(check) == SQLITE_ROW && columnText(check, 0) == QStringLiteral("ok");
+    const int checkCode = sqlite().sqlite3_errcode(db);
+    sqlite().sqlite3_finalize(check);
     if (!whole) {
         *why = (checkCode == SQLITE_OK || checkCode == SQLITE_ROW || checkCode == SQLITE_NOTADB
                 || checkCode == SQLITE_CORRUPT)
             ? QStringLiteral("damaged")
             : sqliteError(db);
-        sqlite3_close(db);
+        sqlite().sqlite3_close(db);
         return false;
     }
     setPragmas(db);
@@ -260,11 +260,11 @@ bool WordBook::openFile(const QString &path, bool readOnly, QString *why)
     if (version < SchemaVersion) {
         const QByteArray create = QByteArray("BEGIN IMMEDIATE;") + Schema
             + "PRAGMA user_version = " + QByteArray::number(SchemaVersion) + ";COMMIT;";
-        if (sqlite3_exec(db, create.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        if (sqlite().sqlite3_exec(db, create.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
             *why = QString::fromUtf8(message ? message : "cannot create the tables");
-            sqlite3_free(message);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
+            sqlite().sqlite3_free(message);
+            sqlite().sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite().sqlite3_close(db);
             return false;
         }
     }
@@ -285,7 +285,7 @@ void WordBook::closeNow()
 {
     stopWorker();
     if (m_db)
-        sqlite3_close(m_db);
+        sqlite().sqlite3_close(m_db);
     m_db = nullptr;
     m_access = Access::Closed;
 }
@@ -299,9 +299,10 @@ void WordBook::startWorker()
     const QByteArray name = QFile::encodeName(m_path);
     m_worker = std::thread([this, name] {
         sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (sqlite().sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
             qCWarning(lcWords) << "word book writer cannot open" << name << sqliteError(db);
-            sqlite3_close(db);
+            sqlite().sqlite3_close(db);
             db = nullptr;
         } else {
             setPragmas(db);
@@ -330,7 +331,7 @@ void WordBook::startWorker()
             if (m_queue.empty())
                 m_idle.notify_all();
         }
-        sqlite3_close(db);
+        sqlite().sqlite3_close(db);
     });
 }
 
@@ -399,17 +400,18 @@ int WordBook::failedWrites() const
 bool WordBook::writeOne(sqlite3 *db, const WordHit &hit)
 {
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, Upsert, -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite().sqlite3_prepare_v2(db, Upsert, -1, &st, nullptr) != SQLITE_OK) {
         qCWarning(lcWords) << "word book write cannot be prepared:" << sqliteError(db);
         return false;
     }
     bool ok = bindText(st, 1, hit.headword) && bindText(st, 2, hit.seenAs) && bindText(st, 3, hit.phonetic)
         && bindText(st, 4, hit.meaning) && bindText(st, 5, hit.sentence) && bindText(st, 6, hit.source)
-        && sqlite3_bind_int(st, 7, hit.marked ? 1 : 0) == SQLITE_OK && sqlite3_bind_int64(st, 8, hit.when) == SQLITE_OK;
-    ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        && sqlite().sqlite3_bind_int(st, 7, hit.marked ? 1 : 0) == SQLITE_OK
+        && sqlite().sqlite3_bind_int64(st, 8, hit.when) == SQLITE_OK;
+    ok = ok && sqlite().sqlite3_step(st) == SQLITE_DONE;
     if (!ok)
         qCWarning(lcWords) << "word" << hit.headword << "not written to the word book:" << sqliteError(db);
-    sqlite3_finalize(st);
+    sqlite().sqlite3_finalize(st);
     return ok;
 }
 
@@ -428,29 +430,29 @@ QList<WordEntry> WordBook::entries(Filter filter) const
                                                : "SELECT id, headword, seen_as, phonetic, meaning, sentence, source,"
                                                  " marked, lookups, added, last_seen FROM entry ORDER BY added DESC, id DESC";
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite().sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
         qCWarning(lcWords) << "word book cannot be listed:" << sqliteError(m_db);
         return out;
     }
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = sqlite().sqlite3_step(st)) == SQLITE_ROW) {
         WordEntry e;
-        e.id = sqlite3_column_int64(st, 0);
+        e.id = sqlite().sqlite3_column_int64(st, 0);
         e.headword = columnText(st, 1);
         e.seenAs = columnText(st, 2);
         e.phonetic = columnText(st, 3);
         e.meaning = columnText(st, 4);
         e.sentence = columnText(st, 5);
         e.source = columnText(st, 6);
-        e.marked = sqlite3_column_int(st, 7) != 0;
-        e.lookups = sqlite3_column_int(st, 8);
-        e.added = sqlite3_column_int64(st, 9);
-        e.lastSeen = sqlite3_column_int64(st, 10);
+        e.marked = sqlite().sqlite3_column_int(st, 7) != 0;
+        e.lookups = sqlite().sqlite3_column_int(st, 8);
+        e.added = sqlite().sqlite3_column_int64(st, 9);
+        e.lastSeen = sqlite().sqlite3_column_int64(st, 10);
         out.append(std::move(e));
     }
     if (rc != SQLITE_DONE)
         qCWarning(lcWords) << "word book listing stopped early:" << sqliteError(m_db);
-    sqlite3_finalize(st);
+    sqlite().sqlite3_finalize(st);
     return out;
 }
 
@@ -461,10 +463,10 @@ qint64 WordBook::count() const
         return 0;
     sqlite3_stmt *st = nullptr;
     qint64 n = 0;
-    if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM entry", -1, &st, nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW)
-        n = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    if (sqlite().sqlite3_prepare_v2(m_db, "SELECT count(*) FROM entry", -1, &st, nullptr) == SQLITE_OK
+        && sqlite().sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite().sqlite3_column_int64(st, 0);
+    sqlite().sqlite3_finalize(st);
     return n;
 }
 
@@ -474,17 +476,17 @@ bool WordBook::remove(const QList<qint64> &ids)
     if (m_access != Access::ReadWrite)
         return false;
     sqlite3_stmt *st = nullptr;
-    bool ok = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(m_db, "DELETE FROM entry WHERE id = ?1", -1, &st, nullptr) == SQLITE_OK;
+    bool ok = sqlite().sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite().sqlite3_prepare_v2(m_db, "DELETE FROM entry WHERE id = ?1", -1, &st, nullptr) == SQLITE_OK;
     for (qsizetype i = 0; ok && i < ids.size(); ++i) {
-        ok = sqlite3_bind_int64(st, 1, ids[i]) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
+        ok = sqlite().sqlite3_bind_int64(st, 1, ids[i]) == SQLITE_OK && sqlite().sqlite3_step(st) == SQLITE_DONE;
+        sqlite().sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
-    ok = ok && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite().sqlite3_finalize(st);
+    ok = ok && sqlite().sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         qCWarning(lcWords) << "entries not removed from the word book:" << sqliteError(m_db);
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite().sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     return ok;
 }

@@ -1,4 +1,4 @@
-#include "audio/LateLibrary.h"
+#include "base/LateLibrary.h"
 
 #include <dlfcn.h>
 
