@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -65,17 +66,27 @@ struct XServer
     }
 };
 
-// Counts the exposure events the server sends for one window.
+// Counts the exposure events the server sends for one window after the
+// counter is made: one that showing the window caused, and that reaches the
+// program only now, on a busy machine, is not counted.
 struct ExposeCounter : QAbstractNativeEventFilter
 {
     quint32 window = 0;
     int count = 0;
+    // The number of a request made now: the server sends an event after the
+    // requests it has carried out, and tells the last one's number with it.
+    quint32 madeAt = [] {
+        xcb_connection_t *c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const xcb_get_input_focus_cookie_t now = xcb_get_input_focus(c);
+        free(xcb_get_input_focus_reply(c, now, nullptr));
+        return quint32(now.sequence);
+    }();
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         if (type != "xcb_generic_event_t")
             return false;
         const auto *e = static_cast<const xcb_generic_event_t *>(message);
-        if ((e->response_type & 0x7F) == XCB_EXPOSE
+        if ((e->response_type & 0x7F) == XCB_EXPOSE && e->full_sequence >= madeAt
             && reinterpret_cast<const xcb_expose_event_t *>(e)->window == window)
             ++count;
         return false;
