@@ -17,13 +17,17 @@ EcBridge::~EcBridge()
 
 void EcBridge::close()
 {
+    m_openPending = false;
+    // Nothing open, nothing to do: naming the first data file does not open
+    // SQLite's library.
+    if (!m_db)
+        return;
     sqlite().sqlite3_finalize(m_probe);
     sqlite().sqlite3_finalize(m_cardProbe);
     sqlite().sqlite3_close(m_db);
     m_probe = nullptr;
     m_cardProbe = nullptr;
     m_db = nullptr;
-    m_openPending = false;
 }
 
 bool EcBridge::isOpen() const
