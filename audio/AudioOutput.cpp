@@ -251,7 +251,9 @@ void AudioOutput::fillSpeech(std::int16_t *out, std::size_t frames)
         got = m_convert->get(out, frames);
     }
     std::memset(out + got * DeviceChannels, 0, (frames - got) * DeviceChannels * sizeof(std::int16_t));
-    if (m_streamOpen && m_streamSounded && got < frames)
+    // Short of a whole buffer once the stream has sounded, this buffer's
+    // own first sound included: a gap is heard after what there was.
+    if (m_streamOpen && (m_streamSounded || got > 0) && got < frames)
         ++m_underruns;
     if (got > 0) {
         m_streamSounded = true;

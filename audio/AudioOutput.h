@@ -76,9 +76,9 @@ public:
     // passes n.
     std::uint64_t samplesWritten() const;
     std::uint64_t samplesPlayed() const;
-    // The times the device found a speech stream that had begun to sound,
-    // and was not yet ended, without a whole buffer ready: its producer fell
-    // behind, and a gap was heard.
+    // The times the device found a speech stream that had begun to sound
+    // (in that very buffer too), and was not yet ended, without a whole
+    // buffer ready: its producer fell behind, and a gap was heard.
     std::uint64_t underruns() const;
 
     // The process ends right after this object is destroyed: the destructor

@@ -9,7 +9,9 @@
 #include "recorder/ShadowingTake.h"
 #include "audio/AudioDecoder.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -597,6 +599,23 @@ private slots:
         const std::uint64_t dry = out.underruns();
         QTest::qWait(100);
         QCOMPARE(out.underruns(), dry);
+
+        // A first sound shorter than one device buffer, and nothing after it
+        // yet: the gap in that same buffer is counted as it is handed over,
+        // even if more comes before the next buffer.
+        const std::uint64_t before = out.underruns();
+        const std::uint64_t next = out.begin(Rate, 2);
+        QVERIFY(next);
+        const std::vector<std::int16_t> blip(200, 1000); // 100 frames
+        out.write(next, blip.data(), blip.size());
+        const std::uint64_t start = out.samplesPlayed();
+        QElapsedTimer waited;
+        waited.start();
+        while (out.samplesPlayed() - start < blip.size() && waited.elapsed() < 5000)
+            QThread::usleep(100);
+        QCOMPARE(out.samplesPlayed() - start, std::uint64_t(blip.size()));
+        QCOMPARE_GT(out.underruns(), before);
+        out.end(next);
     }
 
     void badPiecesAreRefused()
