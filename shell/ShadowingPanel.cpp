@@ -52,7 +52,6 @@ ShadowingPanel::ShadowingPanel(MediaDevice &device, AudioOutput *output, QSlider
     big.setPointSize(big.pointSize() * 2);
     m_phase->setFont(big);
     m_phase->setAlignment(Qt::AlignCenter);
-    m_phase->setMinimumHeight(m_phase->fontMetrics().height() + 8);
     grid->addWidget(m_phase, 0, 0, 1, 4);
 
     auto *aButton = new QPushButton(QStringLiteral("A 点"), this);
@@ -415,6 +414,16 @@ bool ShadowingPanel::settleTake()
     case QMessageBox::No: dropTake(); return true;
     default: return false;
     }
+}
+
+void ShadowingPanel::setVisible(bool visible)
+{
+    // The phase keeps the height of its large caption while it is empty.
+    // Measured as the window first shows, before its layout is worked out:
+    // the face is then not loaded at every start of the program.
+    if (visible && m_phase->minimumHeight() == 0)
+        m_phase->setMinimumHeight(m_phase->fontMetrics().height() + 8);
+    QDialog::setVisible(visible);
 }
 
 void ShadowingPanel::closeEvent(QCloseEvent *event)

@@ -92,6 +92,8 @@ public:
     // The object name of the question about a waiting take.
     static inline const QString KeepTakeBoxName = QStringLiteral("KeepShadowingTake");
 
+    void setVisible(bool visible) override;
+
 signals:
     void sentencesFound();
 

@@ -126,6 +126,12 @@ private slots:
         ShadowingPanel *p = panel(w);
         openLesson(w, p);
         p->show();
+        // The phase line keeps the height of its large caption, whatever it
+        // shows.
+        auto *phase = p->findChild<QLabel *>("ShadowingPhase");
+        QVERIFY(phase);
+        QCOMPARE(phase->minimumHeight(), phase->fontMetrics().height() + 8);
+        QVERIFY(phase->height() >= phase->minimumHeight());
         auto *keep = p->findChild<QPushButton *>("ShadowingKeepTake");
         auto *drop = p->findChild<QPushButton *>("ShadowingDropTake");
         QVERIFY(keep && drop && !keep->isEnabled() && !drop->isEnabled());
