@@ -11,8 +11,8 @@ class ClickableLabel : public QLabel
     Q_OBJECT
 public:
     explicit ClickableLabel(QWidget *parent = nullptr);
-    // With its caption, which it then draws itself rather than through a
-    // text document.
+    // With its caption. Like any QLabel that takes the focus, it is drawn
+    // through a text document, made when the label is first polished.
     ClickableLabel(const QString &caption, QWidget *parent);
 
     // What a click does (when enabled).

@@ -55,8 +55,6 @@ Command *button(QWidget *parent, const char *name, const QString &caption, const
 template <typename L = QLabel>
 L *label(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, int left, int top)
 {
-    // The caption as the label is made: a label that takes the focus lays out
-    // a caption set later in a text document of the default face first.
     auto *l = new L(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(designFont(SongTi, 9));
