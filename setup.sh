@@ -43,6 +43,7 @@ packages=(
   libsqlite3-dev                     # the dictionary database
   libbenchmark-dev                   # benchmarks under bench/
   libx11-dev                         # the start-up benchmark watches the X display
+  dbus-daemon                        # ... and starts programs on a session bus, as a desktop does
   libxcb1-dev                        # the character window draws its frames on X11 itself
   xvfb                               # its test runs on an X server of its own
   clang libclang-rt-14-dev           # the fuzz targets (libFuzzer), built by the checks

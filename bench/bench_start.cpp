@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <vector>
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -25,6 +28,14 @@
 // makes them behind the progress window. Starts are half a second apart, as
 // a learner's would be, so that none waits for the X server to finish with
 // the run before it.
+//
+// The InTurn runs start the bare window and the program one after the
+// other, and give the ratio of their medians. The SessionBus ones start both
+// on a session bus of their own, as every desktop session has one. Without
+// a bus (a bare X server, as in the others) Qt's accessibility bridge has
+// D-Bus look for one as the window's first control is made: it forks to
+// launch one, and after the fork each page the program writes to again is
+// copied, which costs a larger program more than the bare window.
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,8 +46,9 @@ bool titleStartsWith(Display *d, Window w, const char *prefix)
 }
 
 // Seconds from the start of program to the mapping of a top-level window
-// whose title starts with the program's name; negative when none came.
-double secondsToWindow(Display *d, const std::string &program, const std::string &home)
+// whose title starts with the program's name; negative when none came. A bus
+// address, when given, is the programs' session bus.
+double secondsToWindow(Display *d, const std::string &program, const std::string &home, const std::string &bus)
 {
     const Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask);
@@ -48,6 +60,8 @@ double secondsToWindow(Display *d, const std::string &program, const std::string
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!bus.empty())
+            setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
         execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -74,50 +88,156 @@ double secondsToWindow(Display *d, const std::string &program, const std::string
     return seconds;
 }
 
-void startUp(benchmark::State &state, const std::string &program, bool firstStart)
+// A session bus of the run's own: dbus-daemon, told to print its address.
+class SessionBus
+{
+public:
+    SessionBus()
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        m_daemon = fork();
+        if (m_daemon == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1",
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        char buffer[512];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+            m_address.append(buffer, std::size_t(n));
+            if (m_address.find('\n') != std::string::npos)
+                break;
+        }
+        close(out[0]);
+        m_address = m_address.substr(0, m_address.find('\n'));
+    }
+    ~SessionBus()
+    {
+        if (m_daemon > 0) {
+            kill(m_daemon, SIGTERM);
+            waitpid(m_daemon, nullptr, 0);
+        }
+    }
+    SessionBus(const SessionBus &) = delete;
+    SessionBus &operator=(const SessionBus &) = delete;
+    const std::string &address() const { return m_address; }
+
+private:
+    pid_t m_daemon = -1;
+    std::string m_address;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Starts
+{
+    bool first = false; // the data folder is emptied before each start
+    bool inTurn = false; // each start follows one of the bare window
+    bool ownBus = false; // on a session bus of the run's own
+};
+
+// Starts the program once an iteration; the iteration's time is its start.
+// In turn, the bare window is started before it each iteration, so that
+// whatever else the machine does over the run weighs on both alike, and the
+// counters give both programs' medians and their ratio.
+void startUp(benchmark::State &state, const std::string &program, Starts starts)
 {
     Display_ x;
     if (!x.display) {
         state.SkipWithError("no X display: run under xvfb-run");
         return;
     }
+    std::optional<SessionBus> sessionBus;
+    if (starts.ownBus) {
+        sessionBus.emplace();
+        if (sessionBus->address().empty()) {
+            state.SkipWithError("no session bus: dbus-daemon did not start");
+            return;
+        }
+    }
+    const std::string bus = sessionBus ? sessionBus->address() : std::string();
     char pattern[] = "/tmp/lindora-start-XXXXXX";
     const std::string home = mkdtemp(pattern);
-    // One start before the timing: the files read at start are then cached,
-    // and for warm starts the letter files are made.
-    secondsToWindow(x.display, program, home);
-    double total = 0;
+    // One start of each before the timing: the files read at start are then
+    // cached, and for warm starts the letter files are made.
+    if (starts.inTurn)
+        secondsToWindow(x.display, LINDORA_BARE_WINDOW, home, bus);
+    secondsToWindow(x.display, program, home, bus);
+    std::vector<double> floor;
+    std::vector<double> times;
+    // The X server is still tearing down the last run's windows for a moment
+    // after it ends; a start made at once would wait for that.
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
     for (auto _ : state) {
         state.PauseTiming();
-        if (firstStart)
+        if (starts.inTurn) {
+            pause();
+            floor.push_back(secondsToWindow(x.display, LINDORA_BARE_WINDOW, home, bus));
+        }
+        if (starts.first)
             fs::remove_all(home + "/data");
-        // The X server is still tearing down the last run's windows for a
-        // moment after it ends; a start made at once would wait for that.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        pause();
         state.ResumeTiming();
-        const double s = secondsToWindow(x.display, program, home);
-        if (s < 0) {
+        const double s = secondsToWindow(x.display, program, home, bus);
+        if (s < 0 || (!floor.empty() && floor.back() < 0)) {
             state.SkipWithError("the window never came");
             break;
         }
         state.SetIterationTime(s);
-        total += s;
+        times.push_back(s);
     }
     fs::remove_all(home);
-    state.counters["ms"] = 1000.0 * total / double(state.iterations());
+    if (times.empty())
+        return;
+    double total = 0;
+    for (const double t : times)
+        total += t;
+    state.counters["ms"] = 1000.0 * total / double(times.size());
+    state.counters["median_ms"] = 1000.0 * median(times);
+    if (starts.inTurn) {
+        state.counters["floor_median_ms"] = 1000.0 * median(floor);
+        state.counters["ratio"] = median(times) / median(floor);
+    }
 }
 
 void BM_Start_Floor_BareQtWindow(benchmark::State &state)
 {
-    startUp(state, LINDORA_BARE_WINDOW, false);
+    startUp(state, LINDORA_BARE_WINDOW, {});
 }
 void BM_Start_Warm(benchmark::State &state)
 {
-    startUp(state, LINDORA_PROGRAM, false);
+    startUp(state, LINDORA_PROGRAM, {});
 }
 void BM_Start_First(benchmark::State &state)
 {
-    startUp(state, LINDORA_PROGRAM, true);
+    startUp(state, LINDORA_PROGRAM, {.first = true});
+}
+void BM_Start_InTurn_Warm(benchmark::State &state)
+{
+    startUp(state, LINDORA_PROGRAM, {.inTurn = true});
+}
+void BM_Start_InTurn_First(benchmark::State &state)
+{
+    startUp(state, LINDORA_PROGRAM, {.first = true, .inTurn = true});
+}
+void BM_Start_InTurn_SessionBus_Warm(benchmark::State &state)
+{
+    startUp(state, LINDORA_PROGRAM, {.inTurn = true, .ownBus = true});
+}
+void BM_Start_InTurn_SessionBus_First(benchmark::State &state)
+{
+    startUp(state, LINDORA_PROGRAM, {.first = true, .inTurn = true, .ownBus = true});
 }
 
 } // namespace
@@ -125,5 +245,9 @@ void BM_Start_First(benchmark::State &state)
 BENCHMARK(BM_Start_Floor_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Start_Warm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Start_First)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Start_InTurn_Warm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Start_InTurn_First)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Start_InTurn_SessionBus_Warm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Start_InTurn_SessionBus_First)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK_MAIN();
