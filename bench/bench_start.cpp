@@ -5,15 +5,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <optional>
-#include <vector>
-#include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <signal.h>
@@ -200,10 +201,7 @@ void startUp(benchmark::State &state, const std::string &program, Starts starts)
     fs::remove_all(home);
     if (times.empty())
         return;
-    double total = 0;
-    for (const double t : times)
-        total += t;
-    state.counters["ms"] = 1000.0 * total / double(times.size());
+    state.counters["ms"] = 1000.0 * std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
     state.counters["median_ms"] = 1000.0 * median(times);
     if (starts.inTurn) {
         state.counters["floor_median_ms"] = 1000.0 * median(floor);
