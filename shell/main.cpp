@@ -1,4 +1,5 @@
 #include "audio/AudioOutput.h"
+#include "base/SessionBus.h"
 #include "ui/Fonts.h"
 #include "ui/StartWarmUp.h"
 #include "shell/Main.h"
@@ -11,6 +12,8 @@
 int main(int argc, char *argv[])
 {
     markStartPhase("main");
+    // Before any thread starts: this may set the bus address.
+    skipUnreachableSessionBus();
     ProgramFolders folders = ProgramFolders::locate(ProgramFolders::runningProgramDir());
     // The system's font configuration is read while the application object
     // is made, which does not use it.
