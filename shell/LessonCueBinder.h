@@ -68,6 +68,9 @@ public:
     // The repeater's playback speed, for a piece played at the same pace.
     double playerSpeed() const;
     ExerciseTimeline &timeline() { return m_timeline; }
+    // The shadowing window, once made: from then on a sentence stepped to
+    // becomes its A–B piece.
+    void setShadowing(ShadowingPanel *shadowing) { m_parts.shadowing = shadowing; }
 
 signals:
     void sentenceChanged(int index);

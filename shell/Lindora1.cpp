@@ -123,12 +123,7 @@ void Lindora1::bindHandlers()
                                                                         &m_readArea});
     new SpeedBinder(*c.Frame1, m_recorder->device(), this);
     new SeekBinder(*c.Slider1, m_recorder->device(), this);
-    auto *shadowing = new ShadowingPanel(
-        m_recorder->device(), m_services.audio, *c.Slider1,
-        ShadowingPanel::Keeping{m_services.folders.musicDir(), m_services.folders.userDataDir(),
-                                [this](const QString &take) { m_recorder->repeater().AddMadeFile(take); }},
-        this);
-    bindLessonCues(shadowing);
+    bindLessonCues();
     onClick(c.Command1, [this] { m_reading->StartReading(Mode::Once); });
     onClick(c.Command2, [this] { m_reading->StartReading(Mode::Repeat); });
     onClick(c.Command4, [this] { m_reading->StopAll(); });
@@ -170,7 +165,7 @@ void Lindora1::bindHandlers()
 
 // A lesson file's title in the play list, and its sentences for ← →, the
 // shadowing window and dictation.
-void Lindora1::bindLessonCues(ShadowingPanel *shadowing)
+void Lindora1::bindLessonCues()
 {
     const Lindora1Controls &c = m_c;
     LessonCueParts cues;
@@ -181,9 +176,21 @@ void Lindora1::bindLessonCues(ShadowingPanel *shadowing)
     for (B b : {B::Prev, B::Play, B::Pause, B::Stop, B::Record})
         cues.keyWidgets << c.MMControl1->button(b);
     cues.device = &m_recorder->device();
-    cues.shadowing = shadowing;
     cues.audio = m_services.audio;
     m_lessonCues = new LessonCueBinder(std::move(cues), this);
+}
+
+// The shadowing window, hidden until the learner opens it from the position
+// slider's menu, which it adds. Made once the window is in view, before any
+// input reaches it.
+void Lindora1::makeShadowingWindow()
+{
+    auto *shadowing = new ShadowingPanel(
+        m_recorder->device(), m_services.audio, *m_c.Slider1,
+        ShadowingPanel::Keeping{m_services.folders.musicDir(), m_services.folders.userDataDir(),
+                                [this](const QString &take) { m_recorder->repeater().AddMadeFile(take); }},
+        this);
+    m_lessonCues->setShadowing(shadowing);
 }
 
 // The word book, dictation and lesson lines made into repeater audio, with
@@ -407,6 +414,7 @@ void Lindora1::load(const std::function<void()> &showWindow)
         if (m_shutDown)
             return;
     }
+    makeShadowingWindow();
     m_skin->showAnimation();
     markStartPhase("animation");
     // The glossary master is copied in on first use (and again when a newer

@@ -67,9 +67,10 @@ public:
     ~Lindora1() override;
 
     // The load sequence, run once. showWindow, when given, puts the window on
-    // the screen as soon as its own controls are ready: the character window,
-    // the glossary and the greeting follow while it is already in view. The
-    // sequence ends there when the window was closed meanwhile.
+    // the screen as soon as its own controls are ready: the shadowing window,
+    // the character window, the glossary and the greeting follow while it is
+    // already in view. The sequence ends there when the window was closed
+    // meanwhile.
     void load(const std::function<void()> &showWindow = {});
 
     StateFields &fields() { return m_fields; }
@@ -117,7 +118,8 @@ protected:
 private:
     void bindHandlers();
     void bindPractice();
-    void bindLessonCues(ShadowingPanel *shadowing);
+    void bindLessonCues();
+    void makeShadowingWindow();
     void applyPlaces(const RightAreaPlaces &places);
     void shutdown();
 
