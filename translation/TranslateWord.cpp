@@ -4,10 +4,13 @@
 #include "words/EcBridge.h"
 #include "words/Glossary.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 
 namespace {
-bool keptByFilter(char16_t c)
+constexpr bool keptByFilter(char16_t c)
 {
     if (c > 127)
         return true;
@@ -70,25 +73,31 @@ QString outputFilter(const QString &meaning)
 
 // The marks that end the first sense are ASCII or the full-width semicolon,
 // and no byte of another character's UTF-8 equals them: the sense ends where
-// it ends in the decoded text.
+// it ends in the decoded text. The filter drops only ASCII characters, and in
+// UTF-8 an ASCII byte is always a whole character: the bytes are filtered on
+// the way, before the one decoding.
 QString firstSenseGloss(QByteArrayView meaning)
 {
-    qsizetype end = meaning.size();
+    static constexpr auto kept = [] {
+        std::array<bool, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[size_t(b)] = keptByFilter(char16_t(b));
+        return table;
+    }();
+    QVarLengthArray<char, 256> gloss;
     for (qsizetype i = 0; i < meaning.size(); ++i) {
         const char c = meaning[i];
-        if (c == ';' || c == ',') {
-            end = i + 1;
+        if (kept[uchar(c)])
+            gloss.append(c);
+        if (c == ';' || c == ',')
             break;
-        }
-        // U+FF1B "；"
+        // U+FF1B "；", whose first byte is already kept
         if (c == '\xEF' && i + 2 < meaning.size() && meaning[i + 1] == '\xBC' && meaning[i + 2] == '\x9B') {
-            end = i + 3;
+            gloss.append(meaning.data() + i + 1, 2);
             break;
         }
     }
-    QString gloss = QString::fromUtf8(meaning.first(end));
-    gloss.removeIf([](QChar c) { return !keptByFilter(c.unicode()); });
-    return gloss;
+    return QString::fromUtf8(gloss.constData(), gloss.size());
 }
 
 QString TranslateWord(const QString &word, EcBridge &dictionary, Glossary &glossary)

@@ -109,8 +109,8 @@ void EcBridge::openIfPending() const
         || sqlite().sqlite3_prepare_v3(db, "SELECT word, meaning, rowid FROM entries WHERE lower = ?1", -1,
                                        SQLITE_PREPARE_PERSISTENT, &m_probe, nullptr)
             != SQLITE_OK
-        || sqlite().sqlite3_prepare_v3(db, "SELECT phonetic, tags, collins, oxford FROM entries WHERE rowid = ?1", -1,
-                                       SQLITE_PREPARE_PERSISTENT, &m_cardProbe, nullptr)
+        || sqlite().sqlite3_prepare_v3(db, "SELECT phonetic, tags, collins, oxford, word FROM entries WHERE rowid = ?1",
+                                       -1, SQLITE_PREPARE_PERSISTENT, &m_cardProbe, nullptr)
             != SQLITE_OK) {
         qCWarning(lcWords) << "dictionary" << path << "not used:"
                            << (current ? sqlite().sqlite3_errmsg(db)
@@ -131,10 +131,10 @@ void toUtf8(const QString &text, std::string &out)
     out.assign(utf8.constData(), size_t(utf8.size()));
 }
 
-void assignColumn(sqlite3_stmt *statement, int column, std::string &out)
+void assignColumn(const SqliteLibrary &sql, sqlite3_stmt *statement, int column, std::string &out)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite().sqlite3_column_text(statement, column));
-    out.assign(text ? text : "", size_t(sqlite().sqlite3_column_bytes(statement, column)));
+    const auto *text = reinterpret_cast<const char *>(sql.sqlite3_column_text(statement, column));
+    out.assign(text ? text : "", size_t(sql.sqlite3_column_bytes(statement, column)));
 }
 
 QString fromUtf8(const std::string &utf8)
@@ -146,7 +146,6 @@ QString fromUtf8(const std::string &utf8)
 bool EcBridge::Lookup()
 {
     m_meaningUtf8.clear();
-    m_headwordUtf8.clear();
     m_row = 0;
     m_meaning.clear();
     m_meaningRead = true;
@@ -172,29 +171,29 @@ bool EcBridge::Lookup()
         toUtf8(m_word, m_wordUtf8);
         toUtf8(m_word.toLower(), m_lowerUtf8);
     }
+    const SqliteLibrary &sql = sqlite();
     const QByteArrayView word(m_wordUtf8.data(), qsizetype(m_wordUtf8.size()));
     const QByteArrayView lower(m_lowerUtf8.data(), qsizetype(m_lowerUtf8.size()));
     // The probe is left reset by every lookup.
-    sqlite().sqlite3_bind_text(m_probe, 1, lower.data(), int(lower.size()), SQLITE_STATIC);
+    sql.sqlite3_bind_text(m_probe, 1, lower.data(), int(lower.size()), SQLITE_STATIC);
     // The headword written exactly as the word wins at once; else the
     // lower-case headword; else the first of the others. There are seldom
     // more than two.
     enum Rank { AsWritten, LowerCase, OtherCase, None };
     Rank best = None;
-    while (best != AsWritten && sqlite().sqlite3_step(m_probe) == SQLITE_ROW) {
-        const QByteArrayView headword(reinterpret_cast<const char *>(sqlite().sqlite3_column_text(m_probe, 0)),
-                                      sqlite().sqlite3_column_bytes(m_probe, 0));
+    while (best != AsWritten && sql.sqlite3_step(m_probe) == SQLITE_ROW) {
+        const QByteArrayView headword(reinterpret_cast<const char *>(sql.sqlite3_column_text(m_probe, 0)),
+                                      sql.sqlite3_column_bytes(m_probe, 0));
         const Rank rank = headword == word ? AsWritten : headword == lower ? LowerCase : OtherCase;
         if (rank < best) {
             best = rank;
-            assignColumn(m_probe, 1, m_meaningUtf8);
-            assignColumn(m_probe, 0, m_headwordUtf8);
-            m_row = sqlite().sqlite3_column_int64(m_probe, 2);
+            assignColumn(sql, m_probe, 1, m_meaningUtf8);
+            m_row = sql.sqlite3_column_int64(m_probe, 2);
         }
     }
-    // The bound word is not kept past this call.
-    sqlite().sqlite3_reset(m_probe);
-    sqlite().sqlite3_clear_bindings(m_probe);
+    // The probe stays bound to the word's buffer, which the next lookup
+    // binds again before it steps.
+    sql.sqlite3_reset(m_probe);
     if (best == None)
         return false;
     m_meaningRead = false;
@@ -228,15 +227,17 @@ WordCard EcBridge::Card() const
                 m_card.tags = text(1);
                 m_card.collins = sqlite().sqlite3_column_int(m_cardProbe, 2);
                 m_card.oxford = sqlite().sqlite3_column_int(m_cardProbe, 3) == 1;
+                // A word the dictionary gives no phonetic gets one for its
+                // headword from the speech engine's lexicon; only a word that
+                // is looked at needs it: translating a text looks up every
+                // word and reads no card.
+                const QString headword = text(4);
+                if (m_card.phonetic.isEmpty() && !headword.isEmpty()) {
+                    m_card.phonetic = usPronunciation(headword);
+                    m_card.usPhonetic = !m_card.phonetic.isEmpty();
+                }
             }
             sqlite().sqlite3_reset(m_cardProbe);
-        }
-        // A word the dictionary gives no phonetic gets one from the speech
-        // engine's lexicon; only a word that is looked at needs it:
-        // translating a text looks up every word and reads no card.
-        if (!m_headwordUtf8.empty() && m_card.phonetic.isEmpty()) {
-            m_card.phonetic = usPronunciation(fromUtf8(m_headwordUtf8));
-            m_card.usPhonetic = !m_card.phonetic.isEmpty();
         }
     }
     return m_card;

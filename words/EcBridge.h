@@ -78,7 +78,6 @@ private:
     std::string m_wordUtf8;
     std::string m_lowerUtf8;
     std::string m_meaningUtf8;
-    std::string m_headwordUtf8; // as the dictionary writes it
     qint64 m_row = 0; // of the row found, for the card
     mutable QString m_meaning;
     mutable bool m_meaningRead = false;
