@@ -231,9 +231,8 @@ WordCard EcBridge::Card() const
                 // headword from the speech engine's lexicon; only a word that
                 // is looked at needs it: translating a text looks up every
                 // word and reads no card.
-                const QString headword = text(4);
-                if (m_card.phonetic.isEmpty() && !headword.isEmpty()) {
-                    m_card.phonetic = usPronunciation(headword);
+                if (m_card.phonetic.isEmpty()) {
+                    m_card.phonetic = usPronunciation(text(4));
                     m_card.usPhonetic = !m_card.phonetic.isEmpty();
                 }
             }

@@ -14,7 +14,6 @@
     X(sqlite3_bind_int)                                                                                                \
     X(sqlite3_bind_int64)                                                                                              \
     X(sqlite3_bind_text)                                                                                               \
-    X(sqlite3_clear_bindings)                                                                                          \
     X(sqlite3_step)                                                                                                    \
     X(sqlite3_reset)                                                                                                   \
     X(sqlite3_finalize)                                                                                                \
