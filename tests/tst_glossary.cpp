@@ -35,7 +35,10 @@ int splitAsAnotherProgram(const QString &folder, int killAtLetter)
     g.SplitGlossary(progress);
     return 0;
 }
+// Who splits the master again while a glossary has letter files in memory.
+enum class Splitter { SameGlossary, OtherGlossary, OtherProgram };
 } // namespace
+Q_DECLARE_METATYPE(Splitter)
 
 // The glossary's letter files and its lookup, over master files written by
 // the tests in code page 936.
@@ -261,13 +264,14 @@ private slots:
     // read again.
     void rebuilt_letter_files_are_read_again_data()
     {
-        QTest::addColumn<bool>("splitHere");
-        QTest::newRow("split again by the same glossary") << true;
-        QTest::newRow("split again by another program") << false;
+        QTest::addColumn<Splitter>("splitter");
+        QTest::newRow("split again by the same glossary") << Splitter::SameGlossary;
+        QTest::newRow("split again by another glossary") << Splitter::OtherGlossary;
+        QTest::newRow("split again by a second program") << Splitter::OtherProgram;
     }
     void rebuilt_letter_files_are_read_again()
     {
-        QFETCH(bool, splitHere);
+        QFETCH(Splitter, splitter);
         QTemporaryDir dir;
         writeMaster(dir.path(), exampleMaster());
         Glossary g(dir.path());
@@ -279,11 +283,17 @@ private slots:
         // A split cut short is done again from scratch with the new master.
         writeMaster(dir.path(), gbk(QStringLiteral("\"zoo\",\"动物园；园子\"\r\n\"zebra\",\"斑马\"\r\n")));
         QVERIFY(QFile(g.splitMarkerPath()).open(QIODevice::WriteOnly));
-        if (splitHere) {
+        if (splitter == Splitter::SameGlossary) {
             g.SplitGlossary(progress);
-        } else {
+        } else if (splitter == Splitter::OtherGlossary) {
             Glossary other(dir.path());
             other.SplitGlossary(progress);
+        } else {
+            QProcess other;
+            startSplitter(other, dir.path());
+            QVERIFY(QFile(dir.filePath("go")).open(QIODevice::WriteOnly));
+            QVERIFY(other.waitForFinished(60000));
+            QCOMPARE(other.exitCode(), 0);
         }
         QCOMPARE(lookup(g, "zoo"), QStringLiteral("动物园；"));
         QCOMPARE(lookup(g, "zebra"), QStringLiteral("斑马"));

@@ -273,8 +273,27 @@ const Glossary::LetterIndex *Glossary::letterIndex(QChar upper)
     if (letter < 0 || letter >= int(m_letters.size()))
         return nullptr;
     LetterIndex &index = m_letters[size_t(letter)];
+    // Nothing in the data or letter folder has changed since the file was
+    // last found as it was read: its keys answer without a look at it.
+    if (index.loaded && index.unchangedSince == FolderWatch::notices() && m_watch.isWatching())
+        return &index;
+
     if (index.path.isEmpty())
         index.path = QFile::encodeName(letterPath(upper));
+    // The watch stands before the file is looked at, so that no change
+    // after that look goes unnoticed.
+    if (!m_watch.isWatching() && m_watchDue) {
+        m_watchDue = false;
+        m_watch.watch({QFile::encodeName(m_folder), QFile::encodeName(letterFolder())});
+    }
+    const quint64 notices = FolderWatch::notices();
+    const bool wasWatching = m_watch.isWatching();
+    m_watch.settle();
+    const bool watching = m_watch.isWatching();
+    // A watch that ended is set up again at the next lookup.
+    if (wasWatching && !watching)
+        m_watchDue = true;
+
     struct stat status = {};
     if (::stat(index.path.constData(), &status) != 0) {
         index.loaded = false;
@@ -283,8 +302,10 @@ const Glossary::LetterIndex *Glossary::letterIndex(QChar upper)
     }
     const qint64 modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     if (index.loaded && index.size == status.st_size && index.modifiedNs == modifiedNs && index.device == status.st_dev
-        && index.inode == status.st_ino)
+        && index.inode == status.st_ino) {
+        index.unchangedSince = watching && !index.linked ? notices : NeverUnchanged;
         return &index;
+    }
 
     index.loaded = false;
     index.entries.clear();
@@ -309,13 +330,24 @@ const Glossary::LetterIndex *Glossary::letterIndex(QChar upper)
     index.modifiedNs = modifiedNs;
     index.device = status.st_dev;
     index.inode = status.st_ino;
+    // A change to the file a link leads to is not a change in the letter
+    // folder: such a file is looked at on every lookup.
+    struct stat link = {};
+    index.linked = ::lstat(index.path.constData(), &link) != 0 || S_ISLNK(link.st_mode);
+    index.unchangedSince = watching && !index.linked ? notices : NeverUnchanged;
     index.loaded = true;
+    // A folder that could not be watched (not made yet, say) is tried
+    // again once it holds a file that was read.
+    if (!watching)
+        m_watchDue = true;
     return &index;
 }
 
 void Glossary::forgetLetterFiles()
 {
     m_letters = {};
+    m_watch.stop();
+    m_watchDue = true;
 }
 
 QString Glossary::firstSense(const QString &meaning)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/FolderWatch.h"
+
 #include <array>
 
 // One record of a glossary file: an English key and its Chinese meaning, as
@@ -79,9 +81,12 @@ public:
 // meaning, which differs from the word exactly when it was found.
 //
 // A letter file is read and its keys parsed on the first lookup under its
-// letter, and kept: later lookups under that letter cost a hash probe and a
-// look at the file's status. A letter file that is rewritten (a new split,
-// here or by another copy of the program) is read again on its next lookup.
+// letter, and kept: later lookups under that letter cost a hash probe. The
+// data and letter folders are watched, and after any change in them each
+// letter file's status is looked at again on its next lookup: one that was
+// rewritten (a new split, here or by another copy of the program) or removed
+// is read again or no longer answered. Where the folders cannot be watched,
+// every lookup looks at the file's status.
 // User-interface thread only.
 class Glossary
 {
@@ -136,6 +141,7 @@ private:
     // A key in lower case, as code page 936 bytes.
     static QByteArray lowerKey(const QByteArray &key);
 
+    static constexpr quint64 NeverUnchanged = ~quint64(0);
     // The parsed keys of one letter file, and the file's status when it was
     // read: a file whose status differs is read again.
     struct LetterIndex
@@ -152,6 +158,9 @@ private:
         qint64 modifiedNs = 0;
         quint64 device = 0;
         quint64 inode = 0;
+        bool linked = false; // the letter file's name is a link
+        // The count of folder notices when the file was last found as read.
+        quint64 unchangedSince = NeverUnchanged;
         // Each lower-case key, with the first record of each key length.
         QHash<QString, QList<Entry>> entries;
     };
@@ -162,5 +171,9 @@ private:
 
     QString m_folder;
     std::array<LetterIndex, 26> m_letters;
+    // Tells when the letter files may have changed, so that a lookup
+    // between changes need not look at the file.
+    FolderWatch m_watch;
+    bool m_watchDue = true;
     QString m_dottedWord;
 };
