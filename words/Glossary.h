@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/FolderWatch.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
-
-#include "base/FolderWatch.h"
 
 #include <array>
 
