@@ -3,28 +3,43 @@
 #include <algorithm>
 
 namespace {
-bool isLineBreak(QChar c)
+bool isLineBreak(char16_t c)
 {
-    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    return c == u'\r' || c == u'\n' || (c | 1) == QChar::ParagraphSeparator; // or the line separator
+}
+
+// Where the next line break at or after from stands; the size when none
+// does. Sixteen characters are looked at together where none of them is a
+// break, which the compiler turns into a few vector instructions.
+qsizetype nextBreak(const char16_t *data, qsizetype from, qsizetype n)
+{
+    constexpr qsizetype Block = 16;
+    qsizetype i = from;
+    for (;;) {
+        for (; i + Block <= n; i += Block) {
+            unsigned found = 0;
+            for (qsizetype k = 0; k < Block; ++k)
+                found |= unsigned(isLineBreak(data[i + k]));
+            if (found)
+                break;
+        }
+        const qsizetype end = std::min(i + Block, n);
+        for (; i < end; ++i) {
+            if (isLineBreak(data[i]))
+                return i;
+        }
+        if (i >= n)
+            return n;
+    }
 }
 
 // Where the first line break that is not CR LF stands; the size when every
 // one is.
-qsizetype firstOtherBreak(const QString &text)
+qsizetype firstOtherBreak(const char16_t *data, qsizetype n)
 {
-    const QChar *data = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = data[i];
-        if (c.unicode() > u'\r' && c != QChar::ParagraphSeparator && c != QChar::LineSeparator)
-            continue;
-        if (!isLineBreak(c))
-            continue;
-        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') {
-            ++i;
-            continue;
-        }
-        return i;
+    for (qsizetype i = nextBreak(data, 0, n); i < n; i = nextBreak(data, i + 2, n)) {
+        if (data[i] != u'\r' || i + 1 >= n || data[i + 1] != u'\n')
+            return i;
     }
     return n;
 }
@@ -34,24 +49,23 @@ QString toCrLf(const QString &text)
 {
     // Text that already breaks its lines with CR LF is handed back as it is,
     // without a copy: a long document is not held twice.
-    const qsizetype first = firstOtherBreak(text);
-    if (first == text.size())
+    const auto *data = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    const qsizetype first = firstOtherBreak(data, n);
+    if (first == n)
         return text;
     QString out;
-    out.reserve(text.size() + text.size() / 16);
-    out.append(QStringView(text).first(first));
-    for (qsizetype i = first; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r') {
-            out += QStringLiteral("\r\n");
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
-            out += QStringLiteral("\r\n");
-        } else {
-            out += c;
-        }
+    out.reserve(n + n / 16);
+    // The text between two line breaks is copied as one run.
+    qsizetype run = 0;
+    for (qsizetype i = nextBreak(data, first, n); i < n; i = nextBreak(data, i + 1, n)) {
+        out.append(QStringView(data + run, i - run));
+        out.append(u"\r\n");
+        if (data[i] == u'\r' && i + 1 < n && data[i + 1] == u'\n')
+            ++i;
+        run = i + 1;
     }
+    out.append(QStringView(data + run, n - run));
     return out;
 }
 

@@ -30,17 +30,17 @@ QString crLfToQt(const QString &s)
     QString out(s.size(), Qt::Uninitialized);
     const QChar *in = s.constData();
     QChar *to = out.data();
-    std::copy(in, in + firstCr, to);
-    qsizetype written = firstCr;
     const qsizetype n = s.size();
-    for (qsizetype i = firstCr; i < n; ++i) {
-        if (in[i] == u'\r') {
-            to[written++] = u'\n';
-            if (i + 1 < n && in[i + 1] == u'\n')
-                ++i;
-        } else {
-            to[written++] = in[i];
-        }
+    qsizetype written = 0;
+    // The text between two CRs is copied as one run.
+    for (qsizetype from = 0, cr = firstCr; from < n; cr = s.indexOf(u'\r', from)) {
+        const qsizetype end = cr < 0 ? n : cr;
+        std::copy(in + from, in + end, to + written);
+        written += end - from;
+        if (cr < 0)
+            break;
+        to[written++] = u'\n';
+        from = cr + 1 < n && in[cr + 1] == u'\n' ? cr + 2 : cr + 1;
     }
     out.truncate(written);
     return out;

@@ -40,6 +40,14 @@ private slots:
         QTest::newRow("LF CR") << "ab\n\rcd" << "ab\r\n\r\ncd";
         QTest::newRow("paragraph separator") << QString("ab\r\ncd") + QChar::ParagraphSeparator + "e"
                                               << "ab\r\ncd\r\ne";
+        // Long lines, looked at sixteen characters at a time: breaks on
+        // either side of those blocks' edges, a CR LF across one.
+        const QString a(15, u'a'), b(14, u'b'), c(16, u'c'), d(40, u'd');
+        QTest::newRow("CR LF across a block edge, then LF, CR and paragraph separator")
+            << a + "\r\n" + b + "\n" + c + "\r" + c + QChar::ParagraphSeparator + d
+            << a + "\r\n" + b + "\r\n" + c + "\r\n" + c + "\r\n" + d;
+        QTest::newRow("long lines already in CR LF") << (a + "\r\n" + c + "\r\n" + d).repeated(3)
+                                                     << (a + "\r\n" + c + "\r\n" + d).repeated(3);
         // clang-format on
     }
     void text_and_length()
