@@ -22,12 +22,12 @@ void countNotice(int signal, siginfo_t *info, void *context)
 {
     noticeCount.fetch_add(1, std::memory_order_relaxed);
     // Whoever handled SIGIO before still gets it.
-    if (previousAction.sa_flags & SA_SIGINFO) {
-        if (previousAction.sa_sigaction)
-            previousAction.sa_sigaction(signal, info, context);
-    } else if (previousAction.sa_handler != SIG_DFL && previousAction.sa_handler != SIG_IGN) {
+    if (previousAction.sa_handler == SIG_DFL || previousAction.sa_handler == SIG_IGN)
+        return;
+    if (previousAction.sa_flags & SA_SIGINFO)
+        previousAction.sa_sigaction(signal, info, context);
+    else
         previousAction.sa_handler(signal);
-    }
 }
 
 bool installHandler()

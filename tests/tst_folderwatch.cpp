@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
 #include <signal.h>
@@ -15,6 +16,13 @@ using Change = std::function<bool(const QDir &folder, const QDir &elsewhere)>;
 Q_DECLARE_METATYPE(Change)
 
 namespace {
+// A SIGIO handler the program had before its first watch.
+std::atomic<int> earlierHandlerCalls{0};
+void earlierHandler(int)
+{
+    earlierHandlerCalls.fetch_add(1);
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -31,6 +39,14 @@ class TestFolderWatch : public QObject
     QDir m_elsewhere;
 
 private slots:
+    void initTestCase()
+    {
+        struct sigaction action = {};
+        action.sa_handler = earlierHandler;
+        sigemptyset(&action.sa_mask);
+        QCOMPARE(sigaction(SIGIO, &action, nullptr), 0);
+    }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -76,8 +92,11 @@ private slots:
         QVERIFY(watch.watch({QFile::encodeName(m_folder.path())}));
         QVERIFY(watch.isWatching());
         const quint64 before = FolderWatch::notices();
+        const int earlierBefore = earlierHandlerCalls;
         QVERIFY(change(m_folder, m_elsewhere));
         QCOMPARE(FolderWatch::notices() > before, noticed);
+        // The handler that was there first is called as well.
+        QCOMPARE(earlierHandlerCalls > earlierBefore, noticed);
         watch.settle();
         QVERIFY(watch.isWatching());
         // Settled, the next change signals again.
